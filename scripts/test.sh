@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs what is missing, builds and runs every test: the unit tests, the
+# end-to-end tests under Xvfb and a short run of each benchmark.
+set -e
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+scripts/build.sh
+BUILD="${ORVANE_BUILD_DIR:-build}"
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+scripts/bench-smoke.sh "$BUILD"

@@ -1,0 +1,5 @@
+#pragma once
+
+namespace orvane {
+inline constexpr const char* kVersion = ORVANE_VERSION;
+}

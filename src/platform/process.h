@@ -1,0 +1,50 @@
+// Starting outside programs: always an argument vector, never a shell string.
+// Standard input is /dev/null (the null device); standard output and error
+// are drained together so a chatty child can never block on a full pipe.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane::platform {
+
+struct EnvChange {
+    std::string name;
+    std::optional<std::string> value;  // absent: remove the variable
+};
+
+struct ProcessOptions {
+    std::optional<std::string> cwd;
+    std::vector<EnvChange> env;
+    // The child is killed (with its process group) when it runs longer.
+    std::optional<std::chrono::milliseconds> timeout;
+    // Bytes written to the child's standard input, then closed; absent means
+    // standard input is the null device.
+    std::optional<std::string> stdin_data;
+};
+
+struct ProcessResult {
+    bool started = false;       // false: the program could not be started
+    std::string error;          // why it could not be started
+    int exit_code = -1;         // -1 when killed by a signal
+    bool timed_out = false;
+    std::string out;            // standard output
+    std::string err;            // standard error
+    bool success() const { return started && !timed_out && exit_code == 0; }
+};
+
+// Runs argv[0] (looked up in PATH when it holds no slash) to completion.
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& opts = {});
+
+// Starts a program and lets it go: no waiting, and it never becomes a zombie.
+// Returns the child's process id, or an error text.
+struct SpawnResult {
+    std::optional<std::uint32_t> pid;
+    std::string error;
+};
+SpawnResult spawn_detached(const std::vector<std::string>& argv, const ProcessOptions& opts = {});
+
+}  // namespace orvane::platform

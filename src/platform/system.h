@@ -1,0 +1,28 @@
+// Facts about this process and the user it runs for.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace orvane::platform {
+
+// The user's profile folder; absent when it cannot be found.
+std::optional<std::filesystem::path> home_dir();
+
+// The root of the system drive ("C:\" on Windows, "/" here).
+std::filesystem::path system_root();
+
+std::uint32_t current_pid();
+
+// The canonical form of an existing path; absent when it cannot be formed
+// (the path does not exist, no access, ...).
+std::optional<std::string> canonical_path(const std::string& path);
+
+// An environment variable, absent when unset.
+std::optional<std::string> get_env(const char* name);
+
+// The absolute path of the running executable.
+std::optional<std::filesystem::path> current_exe();
+
+}  // namespace orvane::platform

@@ -1,0 +1,85 @@
+#include "platform/process_tree_kill.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/proc_stat.h"
+#include "platform/process.h"
+
+using namespace orvane::platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool alive(std::uint32_t pid) {
+    auto s = read_proc_stat(pid);
+    return s && s->state != 'Z';
+}
+
+std::vector<std::uint32_t> children_of(std::uint32_t pid) {
+    std::vector<std::uint32_t> out;
+    for (const auto& p : list_processes())
+        if (p.ppid == pid && p.state != 'Z') out.push_back(p.pid);
+    return out;
+}
+
+// A shell with two sleeping children, started detached (not our child).
+struct Tree {
+    std::uint32_t root = 0;
+    std::vector<std::uint32_t> all;
+};
+
+Tree start_tree() {
+    auto r = spawn_detached({"sh", "-c", "sleep 1000 & sleep 1000 & wait"});
+    EXPECT_TRUE(r.pid) << r.error;
+    Tree t{*r.pid, {}};
+    for (int i = 0; i < 200 && children_of(t.root).size() < 2; ++i) std::this_thread::sleep_for(10ms);
+    t.all = children_of(t.root);
+    EXPECT_EQ(t.all.size(), 2u);
+    t.all.push_back(t.root);
+    return t;
+}
+
+bool all_gone(const Tree& t, std::chrono::milliseconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        bool any = false;
+        for (auto p : t.all) any = any || alive(p);
+        if (!any) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+}  // namespace
+
+TEST(ProcessTreeKill, KillsTheProcessAndEveryDescendant) {
+    Tree t = start_tree();
+    EXPECT_EQ(kill_process_tree(t.root), 3u);
+    EXPECT_TRUE(all_gone(t, 5s));
+}
+
+TEST(ProcessTreeKill, LeavesAReusedIdAlone) {
+    Tree t = start_tree();
+    auto start = process_start_time(t.root);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(kill_process_tree(t.root, *start + 1), 0u);
+    for (auto p : t.all) EXPECT_TRUE(alive(p));
+    EXPECT_EQ(kill_process_tree(t.root, *start), 3u);
+    EXPECT_TRUE(all_gone(t, 5s));
+}
+
+TEST(ProcessTreeKill, StartedWithoutWaiting) {
+    Tree t = start_tree();
+    start_process_tree_kill(t.root);
+    EXPECT_TRUE(all_gone(t, 5s));
+    EXPECT_EQ(kill_process_tree(0), 0u);
+    EXPECT_EQ(kill_process_tree(static_cast<std::uint32_t>(::getpid())), 0u);
+}
+
+TEST(ProcessTreeKill, WindowsCommandForm) {
+    EXPECT_EQ(taskkill_command(4242), (std::vector<std::string>{"taskkill", "/PID", "4242", "/T", "/F"}));
+}

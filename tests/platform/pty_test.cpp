@@ -1,0 +1,153 @@
+#include "platform/pty.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "platform/proc_stat.h"
+
+using namespace orvane::platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Started {
+    PtyPair pair;
+    std::unique_ptr<PtyChild> child;
+    std::unique_ptr<PtyReader> reader;
+};
+
+Started start(PtyCommand cmd, PtySize size = {}) {
+    std::string error;
+    auto pair = open_pty(size, error);
+    EXPECT_TRUE(pair) << error;
+    Started s{std::move(*pair), nullptr, nullptr};
+    s.child = s.pair.slave->spawn(cmd, error);
+    EXPECT_TRUE(s.child) << error;
+    s.pair.slave.reset();
+    s.reader = s.pair.master->take_reader(error);
+    return s;
+}
+
+// Everything until the output ends; fails the test if it does not end soon.
+std::string read_to_end(PtyReader& r, std::chrono::seconds limit = 10s) {
+    auto done = std::async(std::launch::async, [&r] {
+        std::string out;
+        char buf[4096];
+        for (long n; (n = r.read(buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+        return out;
+    });
+    EXPECT_EQ(done.wait_for(limit), std::future_status::ready) << "the output did not end";
+    return done.get();
+}
+
+PtyCommand sh(const std::string& script) {
+    PtyCommand c("sh");
+    c.arg("-c");
+    c.arg(script);
+    return c;
+}
+
+bool alive(std::uint32_t pid) {
+    auto s = read_proc_stat(pid);
+    return s && s->state != 'Z';
+}
+
+}  // namespace
+
+TEST(Pty, OutputSizeEnvironmentAndFolder) {
+    ::setenv("ORVANE_PTY_REMOVED", "x", 1);
+    auto cmd = sh("stty size; echo \"$ORVANE_PTY_SET-${ORVANE_PTY_REMOVED-unset}\"; pwd; tty");
+    cmd.env_set("ORVANE_PTY_SET", "value");
+    cmd.env_remove("ORVANE_PTY_REMOVED");
+    cmd.set_cwd("/tmp");
+    auto s = start(cmd, {30, 120});
+    ASSERT_TRUE(s.child->pid());
+    std::string out = read_to_end(*s.reader);
+    EXPECT_NE(out.find("30 120\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("value-unset\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("/tmp\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("/dev/pts/"), std::string::npos) << "the console is the controlling terminal: " << out;
+}
+
+TEST(Pty, ResizeReachesTheProgramAndInputIsWritten) {
+    auto s = start(sh("read line; stty size; echo got:$line"));
+    std::string error;
+    ASSERT_TRUE(s.pair.master->resize({40, 100}));
+    auto w = s.pair.master->take_writer(error);
+    ASSERT_TRUE(w) << error;
+    EXPECT_FALSE(s.pair.master->take_writer(error)) << "the writer is taken once";
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(w->write_all("abc\r", 4));
+    std::string out = read_to_end(*s.reader);
+    EXPECT_NE(out.find("40 100"), std::string::npos) << out;
+    EXPECT_NE(out.find("got:abc"), std::string::npos) << out;
+}
+
+TEST(Pty, OutputEndsWhenTheShellExitsThoughABackgroundChildHoldsTheTerminal) {
+    // The background sleep ignores the hang-up and keeps the slave open.
+    auto s = start(sh("trap '' HUP; sleep 1000 & echo bg:$!; echo last-words"));
+    std::string out = read_to_end(*s.reader);
+    EXPECT_NE(out.find("last-words"), std::string::npos) << "output before exit is drained: " << out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("bg:([0-9]+)"))) << out;
+    auto bg = static_cast<std::uint32_t>(std::stoul(m[1]));
+    std::ifstream cmdline("/proc/" + std::to_string(bg) + "/cmdline");
+    std::string name;
+    std::getline(cmdline, name, '\0');
+    EXPECT_EQ(name, "sleep") << "the background child still runs";
+    if (name == "sleep") ::kill(static_cast<pid_t>(bg), SIGKILL);
+}
+
+TEST(Pty, ReleasingTheMasterEndsAPendingRead) {
+    auto s = start(sh("sleep 1000"));
+    auto pid = *s.child->pid();
+    auto reading = std::async(std::launch::async, [&] {
+        char buf[64];
+        long n;
+        while ((n = s.reader->read(buf, sizeof buf)) > 0) {
+        }
+        return n;
+    });
+    std::this_thread::sleep_for(100ms);
+    s.pair.master.reset();
+    ASSERT_EQ(reading.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(reading.get(), 0);
+    // Closing the console hangs up its session: the shell does not outlive it.
+    s.reader.reset();
+    for (int i = 0; i < 100 && alive(pid); ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(alive(pid));
+    EXPECT_FALSE(s.child->kill()) << "nothing left to kill";
+}
+
+TEST(Pty, StartErrorsAreReported) {
+    std::string error;
+    auto pair = open_pty({}, error);
+    ASSERT_TRUE(pair);
+    EXPECT_FALSE(pair->slave->spawn(PtyCommand("/nonexistent/shell"), error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    error.clear();
+    auto in_missing = sh("true");
+    in_missing.set_cwd("/nonexistent-folder");
+    EXPECT_FALSE(pair->slave->spawn(in_missing, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Pty, ProgramsInheritNoOtherConsole) {
+    auto first = start(sh("sleep 1000"));
+    auto second = start(sh("for f in /proc/$$/fd/*; do readlink \"$f\"; done"));
+    std::string out = read_to_end(*second.reader);
+    EXPECT_EQ(out.find("ptmx"), std::string::npos) << out;
+    std::set<std::string> terminals;
+    const std::regex pts("/dev/pts/[0-9]+");
+    for (std::sregex_iterator it(out.begin(), out.end(), pts), end; it != end; ++it)
+        terminals.insert(it->str());
+    EXPECT_EQ(terminals.size(), 1u) << out;
+    EXPECT_TRUE(first.child->kill());
+}

@@ -1,0 +1,76 @@
+// The persisted settings record, the names bound to folders and the tabs open
+// at the last save, and how that record is read from and written to TOML.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace orvane {
+
+// One tab open at the last save: its working folder as the tab reported it.
+struct SavedTab {
+    std::string cwd;
+    bool operator==(const SavedTab&) const = default;
+};
+
+// Field order is the order of the keys in the written file.
+struct Config {
+    std::int64_t config_version = 1;
+    float font_size = 14.0f;
+    std::optional<std::string> font_path;
+    std::optional<std::string> shell;  // an empty text counts as present
+    std::uint64_t scrollback = 5000;
+    float background_opacity = 0.8f;
+    bool live_wallpaper = true;
+    std::string palette = "Neon";
+    std::string title = "Orvane";
+    float sidebar_width = 210.0f;
+    float right_panel_width = 280.0f;
+    bool show_right_panel = true;
+    float done_badge_after_secs = 3.0f;
+    bool launch_at_login = true;
+    bool check_for_updates = true;
+    bool usage_stats = true;
+    std::map<std::string, std::string> tab_names;  // folder key -> name, byte order
+    std::vector<SavedTab> session;
+    std::uint64_t active_tab = 0;
+
+    bool operator==(const Config&) const = default;
+};
+
+inline constexpr std::int64_t kConfigVersion = 1;
+inline constexpr const char* kDefaultTitle = "Orvane";
+
+// A value or the text of why it could not be had.
+template <class T>
+struct Parsed {
+    std::optional<T> value;
+    std::string error;  // meaningful only when value is absent
+    explicit operator bool() const { return value.has_value(); }
+};
+
+// The document text of a record: root keys, "[tab_names]", one
+// "[[session]]" section per saved tab.
+std::string format_config(const Config& config);
+
+// Writes the record to `path` through a temporary file of this process's own
+// and a rename; creates missing parent folders. Returns the file-system
+// error's text on failure, leaving the old file whole.
+std::optional<std::string> write_config_file(const Config& config, const std::filesystem::path& path);
+
+// The version check, then config_from_table. Errors: the TOML reader's
+// message, "config_version must be an integer", "invalid config_version {}",
+// "written by a newer orvane (config v{}, this build reads up to v{})".
+Parsed<Config> parse_config(std::string_view text);
+
+// The outcome of reading config.toml: no such file, a record, or an error text.
+struct ConfigFileMissing {};
+using LoadedConfig = std::variant<ConfigFileMissing, Config, std::string>;
+LoadedConfig load_config_file(const std::filesystem::path& path);
+
+}  // namespace orvane

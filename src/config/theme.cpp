@@ -1,0 +1,144 @@
+#include "config/theme.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane {
+namespace {
+
+std::size_t g_active_palette = 0;
+
+// Length of the UTF-8 encoding of a Unicode White_Space character starting
+// at s[0], or 0.
+std::size_t space_len(std::string_view s) {
+    if (s.empty()) return 0;
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if ((b(0) >= 0x09 && b(0) <= 0x0d) || b(0) == 0x20) return 1;
+    if (s.size() >= 2 && b(0) == 0xc2 && (b(1) == 0x85 || b(1) == 0xa0)) return 2;
+    if (s.size() >= 3) {
+        unsigned cp = 0;
+        if ((b(0) & 0xf0) == 0xe0 && (b(1) & 0xc0) == 0x80 && (b(2) & 0xc0) == 0x80)
+            cp = ((b(0) & 0x0fu) << 12) | ((b(1) & 0x3fu) << 6) | (b(2) & 0x3fu);
+        if (cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200a) || cp == 0x2028 || cp == 0x2029 ||
+            cp == 0x202f || cp == 0x205f || cp == 0x3000)
+            return 3;
+    }
+    return 0;
+}
+
+std::string_view trim_space(std::string_view s) {
+    while (std::size_t n = space_len(s)) s.remove_prefix(n);
+    for (bool again = true; again && !s.empty();) {
+        again = false;
+        for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n) {
+            if (space_len(s.substr(s.size() - n)) == n) {
+                s.remove_suffix(n);
+                again = true;
+                break;
+            }
+        }
+    }
+    return s;
+}
+
+bool equal_ascii_fold(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
+std::uint8_t round_channel(float x) {
+    // Written so that NaN fails the first test and never reaches the cast.
+    if (!(x >= 0.0f)) return 0;
+    if (x >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(x);
+}
+
+ImVec4 to_imvec4(Rgba c) {
+    if (c.a == 0) return ImVec4(0, 0, 0, 0);
+    const float a = c.a / 255.0f;
+    auto un = [&](std::uint8_t v) { return std::min(1.0f, v / 255.0f / a); };
+    return ImVec4(un(c.r), un(c.g), un(c.b), a);
+}
+
+}  // namespace
+
+std::size_t palette_index_for_name(std::string_view name) {
+    const std::string_view wanted = trim_space(name);
+    for (std::size_t i = 0; i < palettes.size(); ++i)
+        if (equal_ascii_fold(wanted, palettes[i].name)) return i;
+    return 0;
+}
+
+std::size_t active_palette() { return std::min(g_active_palette, palettes.size() - 1); }
+void set_active_palette(std::size_t index) { g_active_palette = index; }
+const Palette& current_palette() { return palettes[active_palette()]; }
+
+Rgba scaled(Rgba c, float f) {
+    auto ch = [&](std::uint8_t v) { return round_channel(float(v) * f + 0.5f); };
+    return Rgba{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+Rgba dim(Rgba c) {
+    auto ch = [](std::uint8_t v) { return round_channel(float(v) * 0.66f + 0.5f); };
+    return Rgba{ch(c.r), ch(c.g), ch(c.b), 168};
+}
+
+Rgba xterm_color(std::uint8_t i) {
+    if (i < 16) return current_palette().ansi[i];
+    if (i < 232) {
+        const int j = i - 16;
+        auto level = [](int k) { return std::uint8_t(k == 0 ? 0 : 55 + 40 * k); };
+        return Rgba{level(j / 36), level((j / 6) % 6), level(j % 6), 255};
+    }
+    const auto grey = std::uint8_t(8 + 10 * (i - 232));
+    return Rgba{grey, grey, grey, 255};
+}
+
+PaletteVisuals palette_visuals(const Palette& p) {
+    return PaletteVisuals{
+        .text_edit_bg = p.background,
+        .extreme_bg = p.background,
+        .border_stroke = p.surface,
+        .label_text = scaled(p.foreground, 0.85f),
+        .selection_fill = scaled(p.accent, 0.5f),
+        .hyperlink = p.accent,
+        .window_fill = p.surface,
+        .panel_fill = p.panel,
+    };
+}
+
+PaletteVisuals current_visuals() { return palette_visuals(current_palette()); }
+
+void apply_palette_visuals(ImGuiStyle& style) {
+    // Every colour back to the toolkit's dark default, so that nothing a
+    // previous palette set survives; sizes and radii are left alone.
+    ImGui::StyleColorsDark(&style);
+    const PaletteVisuals v = current_visuals();
+    ImVec4* c = style.Colors;
+    c[ImGuiCol_FrameBg] = to_imvec4(v.text_edit_bg);
+    c[ImGuiCol_ScrollbarBg] = to_imvec4(v.extreme_bg);
+    c[ImGuiCol_Border] = to_imvec4(v.border_stroke);
+    c[ImGuiCol_Separator] = to_imvec4(v.border_stroke);
+    c[ImGuiCol_Text] = to_imvec4(v.label_text);
+    c[ImGuiCol_TextSelectedBg] = to_imvec4(v.selection_fill);
+    c[ImGuiCol_Header] = to_imvec4(v.selection_fill);
+    c[ImGuiCol_WindowBg] = to_imvec4(v.window_fill);
+    c[ImGuiCol_PopupBg] = to_imvec4(v.window_fill);
+    c[ImGuiCol_ChildBg] = to_imvec4(v.panel_fill);
+}
+
+void apply_palette_visuals(ImGuiContext* context) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context);
+    apply_palette_visuals(ImGui::GetStyle());
+    ImGui::SetCurrentContext(previous);
+}
+
+std::uint32_t to_im_col32(Rgba c) { return ImGui::ColorConvertFloat4ToU32(to_imvec4(c)); }
+
+}  // namespace orvane

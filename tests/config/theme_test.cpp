@@ -1,0 +1,112 @@
+// Palette choice, the xterm cube, the colour arithmetic and the visuals the
+// toolkit ends up with.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <limits>
+
+#include "config/theme.h"
+
+namespace orvane {
+namespace {
+
+struct ActivePalette {
+    explicit ActivePalette(std::size_t i) { set_active_palette(i); }
+    ~ActivePalette() { set_active_palette(0); }
+};
+
+TEST(Palette, NameLookup) {
+    const struct {
+        std::string_view name;
+        std::size_t index;
+    } cases[] = {
+        {"Neon", 0},
+        {"  deep ocean ", 3},
+        {"Deep  Ocean", 0},
+        {"Neon1", 0},
+        {"", 0},
+        {"GRAPHITE", 6},
+        {"\t\xe3\x80\x80Sakura\xc2\xa0\n", 5},  // Unicode white space at both ends
+        {"Synthwav", 0},
+        {"matrix", 2},
+        {"Ember\xc3\xa9", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(palette_index_for_name(c.name), c.index) << c.name;
+}
+
+TEST(Palette, ActiveIndexBeyondTheTableFallsOnTheLastRow) {
+    ActivePalette p(99);
+    EXPECT_EQ(active_palette(), 6u);
+    EXPECT_EQ(current_palette().name, "Graphite");
+}
+
+TEST(Palette, XtermColor) {
+    const struct {
+        int index;
+        std::uint32_t hex;
+    } cases[] = {{16, 0x000000}, {21, 0x0000ff}, {46, 0x00ff00}, {196, 0xff0000}, {231, 0xffffff},
+                 {232, 0x080808}, {244, 0x808080}, {255, 0xeeeeee}, {1, 0xff2e63}, {15, 0xffffff},
+                 {17, 0x00005f}, {59, 0x5f5f5f}};
+    for (const auto& c : cases) EXPECT_EQ(xterm_color(std::uint8_t(c.index)), rgb(c.hex)) << c.index;
+    ActivePalette ember(4);
+    EXPECT_EQ(xterm_color(3), rgb(0xffd23f));
+}
+
+TEST(Palette, ScaleAndDim) {
+    const Palette& neon = palettes[0];
+    EXPECT_EQ(dim(neon.foreground), (Rgba{150, 152, 168, 168}));
+    EXPECT_EQ(dim(neon.ansi[0]), (Rgba{17, 17, 30, 168}));
+    EXPECT_EQ(scaled(neon.foreground, 0.85f), (Rgba{194, 196, 217, 217}));
+    EXPECT_EQ(scaled(neon.accent, 0.5f), (Rgba{0, 115, 128, 128}));
+    EXPECT_EQ(scaled(rgb(0xffffff), 2.0f), rgb(0xffffff));
+    EXPECT_EQ(scaled(rgb(0xffffff), -1.0f), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(scaled(rgb(0xffffff), std::numeric_limits<float>::quiet_NaN()), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(scaled(rgb(0xffffff), std::numeric_limits<float>::infinity()), rgb(0xffffff));
+}
+
+// Premultiplied bytes of a toolkit colour, for comparing with the palette.
+Rgba premultiplied(const ImVec4& c) {
+    auto ch = [](float v) { return std::uint8_t(std::lround(v * 255.0f)); };
+    return Rgba{ch(c.x * c.w), ch(c.y * c.w), ch(c.z * c.w), ch(c.w)};
+}
+
+TEST(PaletteVisuals, EightVisualsOnTheDarkDefault) {
+    ImGuiContext* ctx = ImGui::CreateContext();
+    ImGuiStyle dark;
+    ImGui::StyleColorsDark(&dark);
+    for (std::size_t i = 0; i < palettes.size(); ++i) {
+        ActivePalette active(i);
+        // A previous palette's colours must not survive the next apply.
+        ImGui::GetStyle().Colors[ImGuiCol_Button] = ImVec4(1, 0, 0, 1);
+        apply_palette_visuals(ctx);
+        const Palette& p = palettes[i];
+        const ImGuiStyle& s = ImGui::GetStyle();
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_FrameBg]), p.background);
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_ScrollbarBg]), p.background);
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_Border]), p.surface);
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_Separator]), p.surface);
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_Text]), scaled(p.foreground, 0.85f));
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_TextSelectedBg]), scaled(p.accent, 0.5f));
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_Header]), scaled(p.accent, 0.5f));
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_WindowBg]), p.surface);
+        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_ChildBg]), p.panel);
+        EXPECT_EQ(current_visuals().hyperlink, p.accent);
+        EXPECT_EQ(s.WindowBorderSize, dark.WindowBorderSize);
+        EXPECT_EQ(s.FrameRounding, dark.FrameRounding);
+        for (int col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_FrameBgHovered, ImGuiCol_TitleBg}) {
+            const ImVec4 a = s.Colors[col], b = dark.Colors[col];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << col;
+        }
+    }
+    {
+        ActivePalette neon(0);
+        apply_palette_visuals(ctx);
+        EXPECT_EQ(premultiplied(ImGui::GetStyle().Colors[ImGuiCol_Text]), (Rgba{194, 196, 217, 217}));
+        EXPECT_EQ(premultiplied(ImGui::GetStyle().Colors[ImGuiCol_TextSelectedBg]), (Rgba{0, 115, 128, 128}));
+    }
+    ImGui::DestroyContext(ctx);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,103 @@
+#include "terminal/fonts/font_definitions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "terminal/fonts/embedded_fonts.h"
+
+namespace orvane::fonts {
+
+FontBytes FontBytes::from_vector(std::vector<unsigned char> v) {
+    auto owned = std::make_shared<const std::vector<unsigned char>>(std::move(v));
+    return {std::span<const unsigned char>(owned->data(), owned->size()), owned};
+}
+
+const std::vector<std::string>& FontDefinitions::family(Family f) const {
+    switch (f) {
+        case Family::Monospace: return monospace;
+        case Family::MonoBold: return mono_bold;
+        case Family::Proportional: break;
+    }
+    return proportional;
+}
+
+const NamedFont* FontDefinitions::font(const std::string& name) const {
+    for (const auto& f : fonts)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+bool FontDefinitions::same_as(const FontDefinitions& o) const {
+    if (proportional != o.proportional || monospace != o.monospace || mono_bold != o.mono_bold) return false;
+    if (fonts.size() != o.fonts.size()) return false;
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        const auto& a = fonts[i];
+        const auto& b = o.fonts[i];
+        if (a.name != b.name || a.bytes.data.size() != b.bytes.data.size()) return false;
+        if (a.bytes.data.data() != b.bytes.data.data() &&
+            std::memcmp(a.bytes.data.data(), b.bytes.data.data(), a.bytes.data.size()) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<unsigned char>> read_whole_file(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+namespace {
+
+void add_file_font(FontDefinitions& defs, const std::string& name, const std::optional<std::string>& path,
+                   const FileReader& read, std::vector<std::string>& family) {
+    if (!path) return;
+    auto bytes = read(*path);
+    if (!bytes) return;
+    defs.fonts.push_back({name, FontBytes::from_vector(std::move(*bytes))});
+    family.push_back(name);
+}
+
+}  // namespace
+
+FontDefinitions default_font_definitions(const SystemFonts& system, const FileReader& read) {
+    FontDefinitions defs;
+    add_file_font(defs, "default-proportional", system.default_proportional, read, defs.proportional);
+    add_file_font(defs, "default-monospace", system.default_monospace, read, defs.monospace);
+    return defs;
+}
+
+FontDefinitions build_font_definitions(const std::optional<std::string>& font_path, const SystemFonts& system,
+                                       const FileReader& read) {
+    FontDefinitions defs = default_font_definitions(system, read);
+
+    std::optional<std::vector<unsigned char>> user;
+    if (font_path) user = read(*font_path);  // the path exactly as configured
+    defs.fonts.push_back({"term", user ? FontBytes::from_vector(std::move(*user))
+                                       : FontBytes::from_static(embedded_regular())});
+    defs.fonts.push_back({"term-bold", FontBytes::from_static(embedded_bold())});
+
+    defs.monospace.insert(defs.monospace.begin(), "term");
+    defs.mono_bold = {"term-bold"};
+    for (const auto& n : defs.monospace)
+        if (n != "term") defs.mono_bold.push_back(n);
+
+    if (system.symbols) {
+        if (auto bytes = read(*system.symbols)) {
+            defs.fonts.push_back({"symbols", FontBytes::from_vector(std::move(*bytes))});
+            defs.monospace.push_back("symbols");
+            defs.mono_bold.push_back("symbols");
+            defs.proportional.push_back("symbols");
+        }
+    }
+    return defs;
+}
+
+}  // namespace orvane::fonts

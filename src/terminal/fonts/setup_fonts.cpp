@@ -1,0 +1,138 @@
+#include "terminal/fonts/setup_fonts.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui_freetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+
+#include "terminal/fonts/glyph_cache.h"
+#include "terminal/fonts/interface_glyphs.h"
+#include "terminal/fonts/system_fonts.h"
+
+namespace orvane::fonts {
+namespace {
+
+// The em size the interface atlas is baked at; other sizes scale it.
+constexpr float kAtlasEm = 15.0f;
+
+struct Installed {
+    FontDefinitions defs;
+    bool valid = false;
+    std::array<ImFont*, 3> fonts{};
+    std::array<float, 3> line_per_em{1.32f, 1.32f, 1.32f};  // (ascender - descender) / em of each family's first face
+    ImVector<ImWchar> ranges;
+};
+
+Installed& installed() {
+    static Installed s;
+    return s;
+}
+
+// (ascender - descender) / units per em, the toolkit's size per em.
+float line_per_em(const FontBytes& bytes) {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return 1.2f;
+    float ratio = 1.2f;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(lib, bytes.data.data(), static_cast<FT_Long>(bytes.data.size()), 0, &face) == 0) {
+        if (FT_IS_SCALABLE(face) && face->units_per_EM > 0 && face->ascender - face->descender > 0)
+            ratio = static_cast<float>(face->ascender - face->descender) / face->units_per_EM;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return ratio;
+}
+
+void build_ranges(ImVector<ImWchar>& out) {
+    ImFontGlyphRangesBuilder b;
+    static const ImWchar extra[] = {
+        0x0020, 0x00FF,  // Basic Latin, Latin-1
+        0x0100, 0x024F,  // Latin Extended-A and -B
+        0x0370, 0x03FF,  // Greek
+        0x0400, 0x04FF,  // Cyrillic
+        0x2000, 0x206F,  // General Punctuation
+        0x2190, 0x21FF,  // Arrows
+        0x2200, 0x22FF,  // Mathematical Operators
+        0x2300, 0x23FF,  // Miscellaneous Technical
+        0x2500, 0x25FF,  // Box Drawing, Block Elements, Geometric Shapes
+        0x2600, 0x27BF,  // Miscellaneous Symbols, Dingbats
+        0x27F0, 0x27FF,  // Supplemental Arrows-A
+        0x2900, 0x29FF,  // Supplemental Arrows-B, Miscellaneous Mathematical Symbols-B
+        0x2B00, 0x2BFF,  // Miscellaneous Symbols and Arrows
+        0xFFFD, 0xFFFD,
+        0,
+    };
+    b.AddRanges(extra);
+    for (char32_t cp : interface_code_points)
+        if (cp <= 0xFFFF) b.AddChar(static_cast<ImWchar>(cp));
+    b.BuildRanges(&out);
+}
+
+void install_atlas(ImGuiIO& io, Installed& s) {
+    const bool backend = io.BackendRendererUserData != nullptr;
+    if (backend) ImGui_ImplOpenGL3_DestroyFontsTexture();
+    io.Fonts->Clear();
+    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    if (s.ranges.empty()) build_ranges(s.ranges);
+    const Family order[] = {Family::Proportional, Family::Monospace, Family::MonoBold};  // the first is the default
+    for (Family fam : order) {
+        ImFont* font = nullptr;
+        bool first = true;
+        for (const auto& name : s.defs.family(fam)) {
+            const NamedFont* nf = s.defs.font(name);
+            if (!nf) continue;
+            ImFontConfig cfg;
+            cfg.FontDataOwnedByAtlas = false;  // the bytes live in the installed definitions
+            cfg.MergeMode = !first;
+            cfg.OversampleH = 1;
+            cfg.PixelSnapH = true;
+            cfg.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+            std::snprintf(cfg.Name, sizeof(cfg.Name), "%s", name.c_str());
+            const float size = kAtlasEm * line_per_em(nf->bytes);
+            ImFont* f = io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(nf->bytes.data.data()),
+                                                       static_cast<int>(nf->bytes.data.size()), size, &cfg, s.ranges.Data);
+            if (first) font = f;
+            first = false;
+        }
+        s.fonts[static_cast<int>(fam)] = font;
+    }
+    if (!s.fonts[0]) s.fonts[0] = io.Fonts->AddFontDefault();
+    for (auto& f : s.fonts)
+        if (!f) f = s.fonts[0];
+    io.FontDefault = s.fonts[0];
+    io.Fonts->Build();
+    if (backend) ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
+}  // namespace
+
+void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path) {
+    static const SystemFonts system = find_system_fonts();
+    FontDefinitions defs = build_font_definitions(font_path, system);
+    Installed& s = installed();
+    if (s.valid && defs.same_as(s.defs)) return;
+    s.defs = std::move(defs);
+    s.valid = true;
+    for (Family fam : {Family::Proportional, Family::Monospace, Family::MonoBold}) {
+        const auto& names = s.defs.family(fam);
+        const NamedFont* nf = names.empty() ? nullptr : s.defs.font(names.front());
+        s.line_per_em[static_cast<int>(fam)] = nf ? line_per_em(nf->bytes) : 1.2f;
+    }
+    glyph_cache().set_fonts(s.defs);
+    if (ctx) {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(ctx);
+        install_atlas(ImGui::GetIO(), s);
+        ImGui::SetCurrentContext(previous);
+    }
+}
+
+const FontDefinitions& installed_font_definitions() { return installed().defs; }
+
+ImFont* interface_font(Family family) { return installed().fonts[static_cast<int>(family)]; }
+
+float toolkit_size_for_em(Family family, float em) { return em * installed().line_per_em[static_cast<int>(family)]; }
+
+}  // namespace orvane::fonts

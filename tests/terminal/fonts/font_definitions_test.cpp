@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "terminal/fonts/embedded_fonts.h"
+#include "terminal/fonts/font_definitions.h"
+
+using namespace orvane::fonts;
+
+namespace {
+
+std::vector<unsigned char> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+// A reader over a fixed set of "files".
+FileReader reader(std::map<std::string, std::string> files) {
+    return [files](const std::string& path) -> std::optional<std::vector<unsigned char>> {
+        auto it = files.find(path);
+        if (it == files.end()) return std::nullopt;
+        return bytes_of(it->second);
+    };
+}
+
+std::string text_of(const FontDefinitions& d, const std::string& name) {
+    const NamedFont* f = d.font(name);
+    if (!f) return "<none>";
+    return std::string(f->bytes.data.begin(), f->bytes.data.end());
+}
+
+const SystemFonts kSystem{"/sys/sans.ttf", "/sys/mono.ttf", "/sys/symbols.ttf"};
+const std::map<std::string, std::string> kFiles{
+    {"/sys/sans.ttf", "SANS"}, {"/sys/mono.ttf", "MONO"}, {"/sys/symbols.ttf", "SYM"}, {"/home/me/my.ttf", "MINE"}};
+
+}  // namespace
+
+TEST(FontDefinitions, EmbeddedFacesAreTheInstalledJetBrainsMono) {
+    auto regular = read_whole_file("/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Regular.ttf");
+    auto bold = read_whole_file("/usr/share/fonts/truetype/jetbrains-mono/JetBrainsMono-Bold.ttf");
+    ASSERT_TRUE(regular && bold);
+    EXPECT_TRUE(std::equal(regular->begin(), regular->end(), embedded_regular().begin(), embedded_regular().end()));
+    EXPECT_TRUE(std::equal(bold->begin(), bold->end(), embedded_bold().begin(), embedded_bold().end()));
+}
+
+TEST(FontDefinitions, FamiliesInOrderWithSymbolsLast) {
+    auto d = build_font_definitions(std::nullopt, kSystem, reader(kFiles));
+    EXPECT_EQ(d.monospace, (std::vector<std::string>{"term", "default-monospace", "symbols"}));
+    EXPECT_EQ(d.mono_bold, (std::vector<std::string>{"term-bold", "default-monospace", "symbols"}));
+    EXPECT_EQ(d.proportional, (std::vector<std::string>{"default-proportional", "symbols"}));
+    EXPECT_EQ(d.font("term")->bytes.data.data(), embedded_regular().data());
+    EXPECT_EQ(d.font("term-bold")->bytes.data.data(), embedded_bold().data());
+    EXPECT_EQ(text_of(d, "symbols"), "SYM");
+}
+
+TEST(FontDefinitions, FontPathReplacesOnlyTheRegularFace) {
+    struct Case {
+        std::optional<std::string> font_path;
+        bool user_face;
+    } cases[] = {
+        {"/home/me/my.ttf", true},
+        {"/home/me/missing.ttf", false},
+        {" /home/me/my.ttf", false},  // used exactly as configured: no trimming
+        {std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        auto d = build_font_definitions(c.font_path, kSystem, reader(kFiles));
+        SCOPED_TRACE(c.font_path.value_or("<none>"));
+        if (c.user_face)
+            EXPECT_EQ(text_of(d, "term"), "MINE");
+        else
+            EXPECT_EQ(d.font("term")->bytes.data.data(), embedded_regular().data());
+        EXPECT_EQ(d.font("term-bold")->bytes.data.data(), embedded_bold().data());
+        EXPECT_EQ(d.monospace.front(), "term");
+    }
+}
+
+TEST(FontDefinitions, UnreadableSymbolFontLeavesTheDefaults) {
+    auto files = kFiles;
+    files.erase("/sys/symbols.ttf");
+    auto d = build_font_definitions(std::nullopt, kSystem, reader(files));
+    EXPECT_EQ(d.monospace, (std::vector<std::string>{"term", "default-monospace"}));
+    EXPECT_EQ(d.mono_bold, (std::vector<std::string>{"term-bold", "default-monospace"}));
+    EXPECT_EQ(d.proportional, (std::vector<std::string>{"default-proportional"}));
+    EXPECT_EQ(d.font("symbols"), nullptr);
+}
+
+TEST(FontDefinitions, SameInputsGiveTheSameDefinitions) {
+    auto a = build_font_definitions("/home/me/my.ttf", kSystem, reader(kFiles));
+    auto b = build_font_definitions("/home/me/my.ttf", kSystem, reader(kFiles));
+    auto c = build_font_definitions(std::nullopt, kSystem, reader(kFiles));
+    EXPECT_TRUE(a.same_as(b));
+    EXPECT_FALSE(a.same_as(c));
+}
+
+TEST(FontDefinitions, ReadWholeFileRefusesFolders) {
+    EXPECT_FALSE(read_whole_file("/tmp").has_value());
+    EXPECT_FALSE(read_whole_file("/no/such/file").has_value());
+}

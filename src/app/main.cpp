@@ -1,10 +1,49 @@
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/app.h"
+#include "app/command_line.h"
+#include "app/gui_host.h"
+#include "app/icon.h"
+
+using namespace orvane;
+
+namespace {
+
+int run_window(const std::vector<std::string>& args) {
+    std::optional<std::string> start_folder;
+    if (!args.empty()) start_folder = start_folder_from_argument(args[0]);
+
+    WindowOptions options;  // "Orvane", 1280 by 780, at least 520 by 300, transparent, drops on
+    options.icon_size = kIconSize;
+    options.icon_rgba = make_window_icon();
+
+    std::optional<std::string> error = run_gui(options, [&](CreationContext& ctx) -> std::unique_ptr<GuiApp> {
+        return App::create(ctx, start_folder);
+    });
+    if (error) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Linux hands the arguments over already split; the Windows rules live in
+// split_windows_command_line.
 int main(int argc, char** argv) {
-    if (argc > 1 && (std::strcmp(argv[1], "-V") == 0 || std::strcmp(argv[1], "--version") == 0)) {
-        std::printf("orvane %s\n", ORVANE_VERSION);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    switch (mode_of(args)) {
+    case Mode::Version:
+        std::printf("%s\n", version_line().c_str());
         return 0;
+    case Mode::Hook:
+        run_hook_subcommand(args.size() > 1 ? args[1] : std::string());
+        return 0;
+    case Mode::Window:
+        return run_window(args);
     }
     return 0;
 }

@@ -1,0 +1,160 @@
+// The application state: one per window, touched only by the GUI thread.
+// Worker threads hold their own references to the shared records only.
+//
+// App::create builds it step by step (app_startup.cpp); App::update runs the
+// frame's steps in order (app_update.cpp), each step a member function of its
+// own so that every step can be filled in without touching the others.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/frame.h"
+#include "app/gui_host.h"
+#include "app/pending_confirm.h"
+#include "platform/color.h"
+#include "platform/repaint.h"
+#include "platform/shared.h"
+
+namespace orvane {
+
+// The one notice on screen and when it was put there.
+struct Toast {
+    std::string text;
+    Instant shown_at{};
+};
+
+// The open rename field: which tab, and the edit buffer.
+struct RenameField {
+    std::size_t index = 0;
+    std::string text;
+};
+
+// The open command palette: its query and the highlighted row.
+struct PaletteState {
+    std::string query;
+    std::size_t selected = 0;
+};
+
+class App final : public GuiApp {
+public:
+    // Builds the application state; never fails as a whole.
+    static std::unique_ptr<App> create(CreationContext& ctx, std::optional<std::string> start_folder);
+
+    void update(Frame& frame) override;
+    void on_exit() override;
+    Color32 clear_color() const override { return {}; }  // transparent black
+
+    // ---- members, in the order the application state lists them ----
+    PendingConfirm pending_confirm;
+    // config: Config                         (configuration)
+    std::optional<std::filesystem::path> config_path;
+    std::string resolved_shell;
+    // tabs: std::vector<TabSession>          (tab sessions)
+    Shared<std::vector<std::string>> git_watch_folders = make_shared_cell<std::vector<std::string>>();
+    // git_status: Shared<std::map<std::string, GitStatus>>   (git watcher)
+    Shared<std::vector<std::uint32_t>> port_watch_pids = make_shared_cell<std::vector<std::uint32_t>>();
+    // listening_ports: Shared<std::map<std::uint32_t, std::vector<ListeningPort>>>   (port watcher)
+    Shared<std::set<std::uint32_t>> claude_tab_pids = make_shared_cell<std::set<std::uint32_t>>();
+    std::optional<RenameField> rename;        // rename_index with rename_text
+    std::optional<PaletteState> palette;      // palette_query with palette_selected
+    // diff_view: std::optional<DiffView>     (diff window)
+    std::optional<Toast> toast;               // toast_text with toast_shown_at
+    std::string window_title;
+    // claude_states: Shared<std::map<std::string, HookState>>   (claude watcher)
+    std::map<std::string, std::optional<std::string>> tab_name_edits;  // folder key -> name, absent: removed
+    std::optional<Shared<std::optional<std::size_t>>> kill_all_job;    // count present when done
+    // update_info: Shared<std::optional<UpdateInfo>>   (update check)
+    std::optional<std::string> announced_update;
+    // telemetry: std::optional<Shared<TelemetryIds>>   (usage statistics)
+    // backdrop: WallpaperBackdrop            (live-wallpaper backdrop)
+    Instant config_polled_at{};
+    std::optional<Instant> dirty_since;
+    std::size_t active_tab = 0;
+    std::optional<std::filesystem::file_time_type> config_mtime;
+    float scroll_carry = 0;
+    // clipboard: the toolkit's clipboard (ImGui::SetClipboardText) serves.
+    bool window_focused = true;
+    bool hooks_installed = false;
+    bool close_confirmed = false;
+    bool settings_open = false;
+    bool confirm_claude_update = false;
+    bool backdrop_failed = false;
+
+    // Handed to every worker thread and tab for repaint requests.
+    platform::Repaint repaint;
+
+    // Marks the configuration dirty: the first unsaved change starts the save clock.
+    void mark_dirty(Instant now) {
+        if (!dirty_since) dirty_since = now;
+    }
+
+    // ---- start-up steps, in order ----
+    std::optional<std::string> startup_load_config();  // returns the load message, if any
+    void startup_fonts(CreationContext& ctx);
+    void startup_palette(CreationContext& ctx);
+    void startup_shell();
+    void startup_usage_stats();
+    void startup_git_watcher();
+    void startup_port_watcher();
+    void startup_claude_watcher();
+    void startup_check_claude_hooks();
+    void startup_update_check();
+    void startup_config_mtime();
+    void startup_restore_tabs();
+    void startup_open_start_folder(const std::optional<std::string>& start_folder);
+    void startup_default_tab();
+    void startup_clamp_active_tab();
+    void startup_launch_at_sign_in(Instant now);
+
+    // ---- frame steps, in order ----
+    void update_backdrop(Frame& frame);
+    void update_focus(Frame& frame);
+    void update_close_request(Frame& frame);
+    void update_config_file(Frame& frame);
+    void update_claude_states(Frame& frame);
+    bool close_ended_tabs(Frame& frame);  // false: no tab is left and the frame ends here
+    void update_shortcuts(Frame& frame);
+    void update_left_panel(Frame& frame);
+    void update_right_panel(Frame& frame);
+    void update_central_area(Frame& frame);
+    void update_diff_window(Frame& frame);
+    void update_command_palette(Frame& frame);
+    void update_settings_window(Frame& frame);
+    void update_close_confirmation(Frame& frame);
+    // What the close dialog decided this frame: nothing yet, closed by
+    // Escape or a click beside it, Cancel, or Confirm.
+    enum class ConfirmOutcome { Undecided, Dismissed, Cancel, Confirm };
+    void apply_close_confirm_outcome(Frame& frame, ConfirmOutcome outcome);
+    void update_claude_update_confirmation(Frame& frame);
+    void update_kill_all_job(Frame& frame);
+    void update_release_notice(Frame& frame);
+    void update_toast(Frame& frame);
+    void update_window_title(Frame& frame);
+    void update_watch_lists(Frame& frame);
+    void update_session_and_save(Frame& frame);
+
+    // ---- what the steps ask of parts wired in later ----
+    // Whether any tab has Claude running (working, waiting or idle).
+    bool any_tab_runs_claude() const;
+    // How many tabs have Claude running.
+    std::size_t tabs_running_claude() const;
+    // Number of open tabs.
+    std::size_t tab_count() const;
+    // The display name of the active tab; absent while no tab exists.
+    std::optional<std::string> active_tab_display_name() const;
+    // The `title` setting.
+    std::string title_setting() const;
+    // The active palette's surface colour (toast and window fill).
+    Color32 surface_color() const;
+    // Writes the configuration now (and stops the save clock).
+    void save_config(Instant now);
+};
+
+}  // namespace orvane

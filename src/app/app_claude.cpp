@@ -1,0 +1,35 @@
+// The frame and start-up steps of the Claude Code integration.
+#include "app/app.h"
+
+namespace orvane {
+
+void App::startup_claude_watcher() {
+    // claude_states and the "claude-watcher" thread go here (claude watcher).
+}
+
+void App::startup_check_claude_hooks() {
+    // hooks_installed = claude_hooks_installed() goes here (hook installation).
+}
+
+void App::update_claude_states(Frame& frame) {
+    // Per tab: activity, the orphan rule, the "needs you" and "finished"
+    // notices; a repaint in 40 ms while any tab works or waits (claude watcher).
+}
+
+bool App::any_tab_runs_claude() const { return tabs_running_claude() > 0; }
+
+std::size_t App::tabs_running_claude() const {
+    // The number of tabs whose tab_activity is not NotRunning goes here.
+    return 0;
+}
+
+void App::update_claude_update_confirmation(Frame& frame) {
+    // The "Update Claude Code" dialog and starting kill_all_claude go here.
+}
+
+void App::update_kill_all_job(Frame& frame) {
+    // Finishing the kill-all job (hook files, the "claude update" tab, the
+    // toast) goes here.
+}
+
+}  // namespace orvane

@@ -1,0 +1,41 @@
+// The frame update: the steps in the order they run each frame.
+#include "app/app.h"
+#include "app/gui_host.h"
+
+namespace orvane {
+
+void App::update(Frame& frame) {
+    update_backdrop(frame);
+    update_focus(frame);
+    update_close_request(frame);
+    update_config_file(frame);
+    update_claude_states(frame);
+    if (!close_ended_tabs(frame)) return;
+    update_shortcuts(frame);
+    // A key a shortcut took must not also reach a widget.
+    hide_taken_input_from_widgets(frame.input);
+    update_left_panel(frame);
+    update_right_panel(frame);
+    update_central_area(frame);
+    update_diff_window(frame);
+    update_command_palette(frame);
+    update_settings_window(frame);
+    update_close_confirmation(frame);
+    update_claude_update_confirmation(frame);
+    update_kill_all_job(frame);
+    update_release_notice(frame);
+    update_toast(frame);
+    update_window_title(frame);
+    update_watch_lists(frame);
+    update_session_and_save(frame);
+}
+
+void App::on_exit() {
+    // Records the open tabs, saves whether or not anything is dirty, then
+    // sends the "close" usage event without waiting for it.
+    // snapshot_session(...) goes here (tab sessions and configuration).
+    save_config(Clock::now());
+    // The "close" usage event goes here (usage statistics).
+}
+
+}  // namespace orvane

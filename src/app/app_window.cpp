@@ -1,0 +1,71 @@
+// The frame steps about the main window: focus, the close request and its
+// confirmation, and the title.
+#include <string>
+
+#include "app/app.h"
+#include "app/frame_rules.h"
+
+namespace orvane {
+
+void App::update_focus(Frame& frame) { window_focused = frame.focused.value_or(true); }
+
+void App::update_close_request(Frame& frame) {
+    if (!frame.close_requested || close_confirmed) return;
+    if (any_tab_runs_claude()) {
+        frame.cancel_close();
+        pending_confirm = PendingConfirm::close_window();
+    }
+}
+
+void App::update_close_confirmation(Frame& frame) {
+    if (pending_confirm.is_none()) return;
+    std::string message;
+    if (pending_confirm.kind == PendingConfirm::Kind::ConfirmCloseWindow) {
+        message = "Claude is running in " + std::to_string(tabs_running_claude()) +
+                  " tab(s). Closing orvane will kill them.";
+    } else {
+        if (pending_confirm.tab >= tab_count()) {
+            pending_confirm = PendingConfirm::none();
+            return;
+        }
+        // The tab's display name goes in here once tab sessions are wired in.
+        message = "Claude is running in \u201c\u201d. Closing the tab will kill it.";
+    }
+    // The modal close dialog (confirmation dialogs) shows `message` and
+    // reports its decision here.
+    ConfirmOutcome outcome = ConfirmOutcome::Undecided;
+    apply_close_confirm_outcome(frame, outcome);
+}
+
+void App::apply_close_confirm_outcome(Frame& frame, ConfirmOutcome outcome) {
+    switch (outcome) {
+    case ConfirmOutcome::Undecided:
+        return;
+    case ConfirmOutcome::Dismissed:
+    case ConfirmOutcome::Cancel:
+        pending_confirm = PendingConfirm::none();
+        return;
+    case ConfirmOutcome::Confirm: {
+        PendingConfirm was = pending_confirm;
+        pending_confirm = PendingConfirm::none();
+        if (was.kind == PendingConfirm::Kind::ConfirmCloseWindow) {
+            close_confirmed = true;
+            frame.close();
+        } else if (was.kind == PendingConfirm::Kind::ConfirmCloseTab) {
+            // App::close_tab(was.tab) goes here (tab list operations).
+        }
+        return;
+    }
+    }
+}
+
+void App::update_window_title(Frame& frame) {
+    std::optional<std::string> name = active_tab_display_name();
+    if (!name) return;
+    std::string t = window_title_for(*name, title_setting());
+    if (t == window_title) return;
+    frame.set_title(t);
+    window_title = std::move(t);
+}
+
+}  // namespace orvane

@@ -1,0 +1,308 @@
+#include "app/gui_host.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_freetype.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <thread>
+
+#include "platform/input_events.h"
+
+namespace orvane {
+namespace {
+
+using platform::InputEvents;
+using platform::KeyAction;
+
+static_assert(platform::keys::Escape == GLFW_KEY_ESCAPE && platform::keys::Menu == GLFW_KEY_MENU &&
+              platform::keys::KpEqual == GLFW_KEY_KP_EQUAL && platform::keys::F25 == GLFW_KEY_F25 &&
+              platform::keys::GraveAccent == GLFW_KEY_GRAVE_ACCENT && platform::keys::A == GLFW_KEY_A);
+static_assert(platform::mods::Shift == GLFW_MOD_SHIFT && platform::mods::Control == GLFW_MOD_CONTROL &&
+              platform::mods::Alt == GLFW_MOD_ALT && platform::mods::Super == GLFW_MOD_SUPER &&
+              platform::mods::CapsLock == GLFW_MOD_CAPS_LOCK && platform::mods::NumLock == GLFW_MOD_NUM_LOCK);
+static_assert(int(KeyAction::Release) == GLFW_RELEASE && int(KeyAction::Press) == GLFW_PRESS &&
+              int(KeyAction::Repeat) == GLFW_REPEAT);
+
+constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Repaint requests from any thread. A request lowers the one deadline with a
+// compare-and-swap and, from another thread, wakes the event loop with an
+// empty event. Nothing here blocks or takes a lock; once the window is gone
+// a request only moves the deadline.
+class HostRepaintSink final : public platform::RepaintSink {
+public:
+    void request_repaint(std::chrono::milliseconds after) override {
+        std::int64_t due = steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(after).count();
+        std::int64_t cur = deadline_.load();
+        bool lowered = false;
+        while (due < cur) {
+            if (deadline_.compare_exchange_weak(cur, due)) {
+                lowered = true;
+                break;
+            }
+        }
+        if (!lowered || std::this_thread::get_id() == main_thread_) return;
+        in_flight_.fetch_add(1);
+        if (alive_.load()) glfwPostEmptyEvent();
+        in_flight_.fetch_sub(1);
+    }
+
+    std::int64_t deadline() const { return deadline_.load(); }
+
+    // Whether a requested repaint is due; a due one is consumed, a later one kept.
+    bool take_due(std::int64_t now) {
+        std::int64_t cur = deadline_.load();
+        while (cur <= now) {
+            if (deadline_.compare_exchange_weak(cur, kNoDeadline)) return true;
+        }
+        return false;
+    }
+
+    // After this returns no thread is inside glfwPostEmptyEvent, and none will be.
+    void shut_down() {
+        alive_.store(false);
+        while (in_flight_.load() != 0) std::this_thread::yield();
+    }
+
+private:
+    std::atomic<std::int64_t> deadline_{kNoDeadline};
+    std::atomic<bool> alive_{true};
+    std::atomic<int> in_flight_{0};
+    std::thread::id main_thread_ = std::this_thread::get_id();
+};
+
+// State the GLFW callbacks write into; reached through the window's user pointer.
+struct CallbackState {
+    InputEvents pending;
+    bool woke = false;  // something happened that needs a frame
+};
+
+CallbackState* state_of(GLFWwindow* w) { return static_cast<CallbackState*>(glfwGetWindowUserPointer(w)); }
+
+void on_key(GLFWwindow* w, int key, int scancode, int action, int mods) {
+    auto* s = state_of(w);
+    s->pending.push_key(key, scancode, KeyAction(action), mods);
+    s->woke = true;
+}
+void on_char_mods(GLFWwindow* w, unsigned int cp, int mods) {
+    auto* s = state_of(w);
+    s->pending.push_text(char32_t(cp), mods);
+    s->woke = true;
+}
+void on_mouse_button(GLFWwindow* w, int button, int action, int mods) {
+    double x, y;
+    glfwGetCursorPos(w, &x, &y);
+    auto* s = state_of(w);
+    s->pending.push_mouse_button(button, KeyAction(action), mods, x, y);
+    s->woke = true;
+}
+void on_scroll(GLFWwindow* w, double dx, double dy) {
+    double x, y;
+    glfwGetCursorPos(w, &x, &y);
+    auto* s = state_of(w);
+    s->pending.push_wheel(dx, dy, x, y);
+    s->woke = true;
+}
+void on_drop(GLFWwindow* w, int count, const char** paths) {
+    double x, y;
+    glfwGetCursorPos(w, &x, &y);
+    std::vector<std::string> list(paths, paths + count);
+    auto* s = state_of(w);
+    s->pending.push_drop(std::move(list), x, y);
+    s->woke = true;
+}
+void on_focus(GLFWwindow* w, int focused) {
+    auto* s = state_of(w);
+    s->pending.push_focus(focused == GLFW_TRUE);
+    s->woke = true;
+}
+void on_wake(GLFWwindow* w) { state_of(w)->woke = true; }
+void on_cursor_pos(GLFWwindow* w, double, double) { on_wake(w); }
+void on_cursor_enter(GLFWwindow* w, int) { on_wake(w); }
+void on_size(GLFWwindow* w, int, int) { on_wake(w); }
+
+std::string g_last_error;
+void on_glfw_error(int code, const char* text) { g_last_error = text ? text : ("GLFW error " + std::to_string(code)); }
+
+std::string take_error(const char* fallback) {
+    std::string e = g_last_error.empty() ? fallback : g_last_error;
+    g_last_error.clear();
+    return e;
+}
+
+void apply_commands(GLFWwindow* window, const FrameCommands& c, HostRepaintSink& sink) {
+    if (c.cancel_close) glfwSetWindowShouldClose(window, GLFW_FALSE);
+    if (c.title) glfwSetWindowTitle(window, c.title->c_str());
+    if (c.request_attention) glfwRequestWindowAttention(window);
+    if (c.repaint_after) sink.request_repaint(*c.repaint_after);
+    if (c.rebuild_fonts) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    if (c.close) {
+        // The next frame sees this as a close request, which the app may still let through.
+        glfwSetWindowShouldClose(window, GLFW_TRUE);
+        sink.request_repaint(std::chrono::milliseconds(0));
+    }
+}
+
+}  // namespace
+
+void hide_taken_input_from_widgets(const platform::InputEvents& input) {
+    if (!ImGui::GetCurrentContext()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    for (const auto& e : input.events) {
+        if (!e.taken) continue;
+        if (e.kind == platform::InputKind::Key && e.key >= 0 && e.key < IM_ARRAYSIZE(io.KeysDown)) {
+            io.KeysDown[e.key] = false;
+            io.KeysDownDuration[e.key] = -1.0f;
+        } else if (e.kind == platform::InputKind::Text) {
+            auto& q = io.InputQueueCharacters;
+            for (int i = 0; i < q.Size; ++i)
+                if (char32_t(q[i]) == e.codepoint) {
+                    q.erase(q.Data + i);
+                    break;
+                }
+        }
+    }
+}
+
+std::optional<std::string> run_gui(const WindowOptions& options, const AppCreator& create) {
+    glfwSetErrorCallback(on_glfw_error);
+    if (!glfwInit()) return take_error("the window system could not be started");
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, options.transparent ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
+    GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    if (!window) {
+        std::string e = take_error("the window could not be created");
+        glfwTerminate();
+        return e;
+    }
+    glfwSetWindowSizeLimits(window, options.min_width, options.min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    if (options.icon_size > 0 &&
+        options.icon_rgba.size() == std::size_t(options.icon_size) * options.icon_size * 4) {
+        GLFWimage icon{options.icon_size, options.icon_size, const_cast<unsigned char*>(options.icon_rgba.data())};
+        glfwSetWindowIcon(window, 1, &icon);
+    }
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    CallbackState callbacks;
+    glfwSetWindowUserPointer(window, &callbacks);
+    // Installed before the toolkit's backend, which calls them from its own.
+    glfwSetKeyCallback(window, on_key);
+    glfwSetCharModsCallback(window, on_char_mods);
+    glfwSetMouseButtonCallback(window, on_mouse_button);
+    glfwSetScrollCallback(window, on_scroll);
+    glfwSetWindowFocusCallback(window, on_focus);
+    glfwSetCursorEnterCallback(window, on_cursor_enter);
+    glfwSetCursorPosCallback(window, on_cursor_pos);
+    glfwSetWindowSizeCallback(window, on_size);
+    glfwSetFramebufferSizeCallback(window, on_size);
+    glfwSetWindowRefreshCallback(window, on_wake);
+    glfwSetWindowCloseCallback(window, on_wake);
+    if (options.accept_drops) glfwSetDropCallback(window, on_drop);
+
+    IMGUI_CHECKVERSION();
+    ImGuiContext* imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the program keeps no toolkit state between runs
+    io.LogFilename = nullptr;
+    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 330");
+
+    auto sink = std::make_shared<HostRepaintSink>();
+    CreationContext ctx{imgui, platform::Repaint(sink), Clock::now()};
+    std::unique_ptr<GuiApp> app = create(ctx);
+
+    const bool debug_frames = std::getenv("ORVANE_DEBUG_FRAMES") != nullptr;
+    unsigned long long frames = 0;
+    bool paint = true;       // the first frame always paints
+    bool follow_up = false;  // the toolkit settles hover and layout one frame after input
+    while (true) {
+        if (paint || follow_up) {
+            glfwPollEvents();
+        } else {
+            std::int64_t dl = sink->deadline();
+            if (dl == kNoDeadline) {
+                glfwWaitEvents();
+            } else {
+                double secs = double(dl - steady_ns()) / 1e9;
+                if (secs > 0) glfwWaitEventsTimeout(secs);
+                else glfwPollEvents();
+            }
+        }
+        bool due = sink->take_due(steady_ns());
+        bool had_input = callbacks.woke;
+        callbacks.woke = false;
+        bool closing = glfwWindowShouldClose(window);
+        if (!(paint || follow_up || due || had_input || closing)) continue;
+        bool this_is_follow_up = follow_up && !paint && !due && !had_input && !closing;
+        paint = false;
+        follow_up = false;
+
+        Frame frame;
+        frame.now = Clock::now();
+        frame.input = std::move(callbacks.pending);
+        callbacks.pending.clear();
+        frame.close_requested = closing;
+        frame.focused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE;
+        int w, h;
+        glfwGetWindowSize(window, &w, &h);
+        frame.width = float(w);
+        frame.height = float(h);
+
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+        app->update(frame);
+        ImGui::Render();
+
+        int fbw, fbh;
+        glfwGetFramebufferSize(window, &fbw, &fbh);
+        glViewport(0, 0, fbw, fbh);
+        Color32 c = app->clear_color();
+        // The framebuffer holds premultiplied colour, which is what the
+        // clear colour already is.
+        glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        glfwSwapBuffers(window);
+        ++frames;
+        if (debug_frames) std::fprintf(stderr, "orvane-frame %llu\n", frames);
+
+        apply_commands(window, frame.commands, *sink);
+        if (closing && !frame.commands.cancel_close) break;
+        if (had_input && !this_is_follow_up) follow_up = true;
+    }
+
+    app->on_exit();
+    app.reset();
+    sink->shut_down();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext(imgui);
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    if (debug_frames) std::fprintf(stderr, "orvane-frames-total %llu\n", frames);
+    return std::nullopt;
+}
+
+}  // namespace orvane

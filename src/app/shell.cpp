@@ -1,0 +1,18 @@
+#include "app/shell.h"
+
+#include "platform/text.h"
+
+namespace orvane {
+
+std::string resolve_shell(const std::optional<std::string>& shell_setting, const EnvLookup& env) {
+    if (shell_setting) return *shell_setting;
+    for (const char* var : {"COMSPEC", "SHELL"}) {
+        if (auto v = env(var)) {
+            std::string_view t = trim_white_space(*v);
+            if (!t.empty()) return std::string(t);
+        }
+    }
+    return "/bin/sh";
+}
+
+}  // namespace orvane

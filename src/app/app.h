@@ -18,7 +18,7 @@
 #include "app/frame.h"
 #include "app/gui_host.h"
 #include "app/pending_confirm.h"
-#include "platform/color.h"
+#include "config/theme.h"
 #include "platform/repaint.h"
 #include "platform/shared.h"
 
@@ -49,7 +49,7 @@ public:
 
     void update(Frame& frame) override;
     void on_exit() override;
-    Color32 clear_color() const override { return {}; }  // transparent black
+    Rgba clear_color() const override { return {}; }  // transparent black
 
     // ---- members, in the order the application state lists them ----
     PendingConfirm pending_confirm;
@@ -152,7 +152,7 @@ public:
     // The `title` setting.
     std::string title_setting() const;
     // The active palette's surface colour (toast and window fill).
-    Color32 surface_color() const;
+    Rgba surface_color() const;
     // Writes the configuration now (and stops the save clock).
     void save_config(Instant now);
 };

@@ -13,9 +13,8 @@ void App::startup_palette(CreationContext& ctx) {
     // apply_palette_visuals go here (palettes).
 }
 
-Color32 App::surface_color() const {
-    // The active palette's `surface` colour goes here (palettes).
-    return rgb_hex(0x1b1d2a);
+Rgba App::surface_color() const {
+    return current_palette().surface;
 }
 
 }  // namespace orvane

@@ -16,7 +16,7 @@ void App::update_toast(Frame& frame) {
     ImGuiViewport* vp = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(vp->Pos.x + vp->Size.x * 0.5f, vp->Pos.y + vp->Size.y - 24.0f),
                             ImGuiCond_Always, ImVec2(0.5f, 1.0f));
-    ImGui::PushStyleColor(ImGuiCol_PopupBg, ImU32(to_draw_color(surface_color())));
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, ImU32(to_im_col32(surface_color())));
     // The tooltip layer is drawn above every window and modal.
     const ImGuiWindowFlags flags = ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_NoDecoration |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |

@@ -1,7 +1,7 @@
 #include "app/frame_rules.h"
 
 #include "app/version.h"
-#include "platform/text.h"
+#include "text/unicode.h"
 
 namespace orvane {
 
@@ -19,7 +19,7 @@ SaveStep debounced_save_step(std::optional<Instant> dirty_since, Instant now) {
 }
 
 std::string window_title_for(std::string_view tab_name, std::string_view title_setting) {
-    std::string_view title = trim_white_space(title_setting);
+    std::string_view title = text::trim_unicode_space(title_setting);
     if (title.empty()) title = "Orvane";
     std::string out(tab_name);
     out += " \u2014 ";

@@ -278,7 +278,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         int fbw, fbh;
         glfwGetFramebufferSize(window, &fbw, &fbh);
         glViewport(0, 0, fbw, fbh);
-        Color32 c = app->clear_color();
+        Rgba c = app->clear_color();
         // The framebuffer holds premultiplied colour, which is what the
         // clear colour already is.
         glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/frame.h"
-#include "platform/color.h"
+#include "config/theme.h"
 #include "platform/repaint.h"
 
 struct ImGuiContext;
@@ -43,7 +43,7 @@ public:
     // Called once after the window has closed, before the app is released.
     virtual void on_exit() {}
     // Fills the window before each frame is painted.
-    virtual Color32 clear_color() const { return {}; }
+    virtual Rgba clear_color() const { return {}; }
 };
 
 using AppCreator = std::function<std::unique_ptr<GuiApp>(CreationContext&)>;

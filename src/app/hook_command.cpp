@@ -8,7 +8,7 @@
 #include "app/command_line.h"
 #include "platform/folders.h"
 #include "platform/system.h"
-#include "platform/text.h"
+#include "text/unicode.h"
 
 namespace orvane {
 namespace {
@@ -40,7 +40,7 @@ void run_hook_subcommand(const std::string& word) {
             if (!fs::is_directory(fs::symlink_status(file, ec))) fs::remove(file, ec);
             return;
         }
-        std::string_view t = trim_white_space(word);
+        std::string_view t = text::trim_unicode_space(word);
         if (t != "working" && t != "waiting" && t != "idle") return;
         fs::create_directories(dir, ec);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

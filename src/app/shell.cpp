@@ -1,6 +1,6 @@
 #include "app/shell.h"
 
-#include "platform/text.h"
+#include "text/unicode.h"
 
 namespace orvane {
 
@@ -8,7 +8,7 @@ std::string resolve_shell(const std::optional<std::string>& shell_setting, const
     if (shell_setting) return *shell_setting;
     for (const char* var : {"COMSPEC", "SHELL"}) {
         if (auto v = env(var)) {
-            std::string_view t = trim_white_space(*v);
+            std::string_view t = text::trim_unicode_space(*v);
             if (!t.empty()) return std::string(t);
         }
     }

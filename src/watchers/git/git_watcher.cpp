@@ -1,0 +1,71 @@
+#include "watchers/git/git_watcher.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "watchers/git/git_command.h"
+
+namespace orvane {
+
+namespace {
+constexpr std::chrono::milliseconds pass_interval{1500};
+}
+
+std::optional<GitStatus> compute_git_status(const std::string& folder) {
+    // An empty folder would make "-C" a no-op and report our own folder.
+    if (folder.empty()) return GitStatus{};
+    auto st = run_git(folder, {"status", "--porcelain=v1", "-b", "-uall", "-z"});
+    if (st.timed_out) return std::nullopt;
+    if (!st.success()) return GitStatus{};
+    GitStatus s = parse_status_output(st.out);
+
+    // The exit code is not looked at: without commits git fails and prints
+    // nothing, which leaves both totals 0.
+    auto ns = run_git(folder, {"diff", "HEAD", "--numstat", "--no-ext-diff", "--no-textconv"});
+    if (ns.timed_out) return std::nullopt;
+    if (ns.started) add_numstat_totals(ns.out, s);
+    return s;
+}
+
+bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& status) {
+    std::vector<std::string> watched = read_shared(folders);
+    bool changed = false;
+    for (const auto& folder : watched) {
+        std::optional<GitStatus> next = compute_git_status(folder);
+        if (!next) continue;
+        std::lock_guard g(status->lock);
+        auto it = status->value.find(folder);
+        if (it == status->value.end()) {
+            status->value.emplace(folder, std::move(*next));
+            changed = true;
+        } else if (it->second != *next) {
+            it->second = std::move(*next);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void run_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::Repaint repaint) {
+    for (;;) {
+        if (git_watcher_pass(folders, status)) repaint.request();
+        std::this_thread::sleep_for(pass_interval);
+    }
+}
+
+void start_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::Repaint repaint) {
+    try {
+        std::thread([folders = std::move(folders), status = std::move(status), repaint = std::move(repaint)] {
+            pthread_setname_np(pthread_self(), "git-watcher");
+            run_git_watcher(folders, status, repaint);
+        }).detach();
+    } catch (const std::system_error&) {
+        throw std::runtime_error("spawn git watcher");
+    }
+}
+
+}  // namespace orvane

@@ -1,0 +1,104 @@
+// Passes of the watcher over the shared records, the thread itself and the
+// watch list that the frame update writes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "counting_repaint.h"
+#include "git_sandbox.h"
+#include "watchers/git/git_watcher.h"
+#include "watchers/git/watch_list.h"
+
+namespace orvane {
+namespace {
+
+using test::write_file;
+
+TEST(GitWatcherPass, StoresOnlyWhatChangedAndKeepsUnwatchedFolders) {
+    test::GitSandbox box;
+    std::string a = box.committed_repo("a", {{"f", "1\n"}});
+    std::string b = box.committed_repo("b", {{"f", "1\n"}});
+    std::string plain = box.dir("plain");
+    auto folders = make_shared_cell<std::vector<std::string>>({a, b, plain});
+    auto status = make_shared_cell<GitStatusMap>();
+
+    EXPECT_TRUE(git_watcher_pass(folders, status));  // first sight of each folder
+    auto first = read_shared(status);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_TRUE(first[a].is_repo);
+    EXPECT_FALSE(first[plain].is_repo);
+
+    EXPECT_FALSE(git_watcher_pass(folders, status));  // nothing changed
+    EXPECT_EQ(read_shared(status), first);
+
+    write_file(b + "/f", "2\n");
+    EXPECT_TRUE(git_watcher_pass(folders, status));
+    auto second = read_shared(status);
+    EXPECT_EQ(second[a], first[a]);
+    EXPECT_EQ(second[b].files, (std::vector<GitFileChange>{{" M", "f"}}));
+
+    // A folder no longer watched keeps its last state.
+    replace_if_changed(folders, std::vector<std::string>{a});
+    write_file(b + "/g", "new\n");
+    EXPECT_FALSE(git_watcher_pass(folders, status));
+    EXPECT_EQ(read_shared(status)[b], second[b]);
+}
+
+std::string thread_names() {
+    std::string names;
+    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(t.path() / "comm");
+        std::string n;
+        std::getline(comm, n);
+        names += n + "\n";
+    }
+    return names;
+}
+
+TEST(RunGitWatcher, NamedThreadRepaintsOnlyAfterAPassThatChangedSomething) {
+    test::GitSandbox box;
+    std::string a = box.committed_repo("a", {{"f", "1\n"}});
+    std::string b = box.committed_repo("b", {{"f", "1\n"}});
+    auto folders = make_shared_cell<std::vector<std::string>>({a, b});
+    auto status = make_shared_cell<GitStatusMap>();
+    auto [sink, repaint] = test::counting_repaint();
+
+    start_git_watcher(folders, status, repaint);
+    auto wait_for = [&](auto done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
+    };
+    // No wait before the first pass; one repaint for it, however many folders.
+    ASSERT_TRUE(wait_for([&] { return sink->count == 1; }));
+    EXPECT_EQ(read_shared(status).size(), 2u);
+    EXPECT_NE(thread_names().find("git-watcher\n"), std::string::npos);
+
+    // Unchanged passes request nothing (a pass runs every 1.5 s).
+    std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+    EXPECT_EQ(sink->count, 1);
+
+    write_file(b + "/f", "2\n");
+    ASSERT_TRUE(wait_for([&] { return sink->count >= 2 && read_shared(status)[b].files.size() == 1; }));
+    EXPECT_TRUE(read_shared(status)[a].files.empty());
+}
+
+TEST(GitWatchList, SortedByBytesEachOnce) {
+    const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {{}, {}},
+        {{"/b", "/a", "/b", "/a"}, {"/a", "/b"}},
+        {{"/caf\xc3\xa9", "/cafe", "/Z", "/z"}, {"/Z", "/cafe", "/caf\xc3\xa9", "/z"}},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(git_watch_list(in), want);
+
+    auto share = make_shared_cell<std::vector<std::string>>();
+    rewrite_git_watch_folders(share, {"/y", "/x", "/y"});
+    EXPECT_EQ(read_shared(share), (std::vector<std::string>{"/x", "/y"}));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,68 @@
+// A repository found in a tab's folder is outside input: its configuration
+// must not make the watcher or the diff loader run its commands.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "git_sandbox.h"
+#include "platform/process.h"
+#include "watchers/git/diff_loader.h"
+#include "watchers/git/git_watcher.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::git;
+using test::write_file;
+
+struct HostileRepo {
+    test::GitSandbox box;
+    std::string repo;
+    std::string marker(const std::string& name) const { return box.root().string() + "/" + name; }
+
+    HostileRepo() {
+        repo = box.committed_repo("hostile", {{"f.txt", "1\n"}});
+        std::string script = box.root().string() + "/touch-marker";
+        write_file(script, "#!/bin/sh\ntouch \"$(dirname \"$0\")/$MARK\"\n");
+        fs::permissions(script, fs::perms::owner_all);
+        auto run = [&](const char* name) { return "MARK=" + std::string(name) + " " + script; };
+        git(repo, {"config", "core.fsmonitor", script});
+        git(repo, {"config", "diff.external", script});
+        git(repo, {"config", "diff.evil.textconv", run("textconv-ran") + " <"});
+        write_file(repo + "/.gitattributes", "* diff=evil\n");
+        write_file(repo + "/f.txt", "2\n");
+        write_file(repo + "/u.txt", "u\n");
+    }
+    // The same command without our options would have run the hook: the
+    // fixture really is hostile.
+    void expect_plain_git_runs(const std::vector<std::string>& args, const std::string& mark) {
+        std::vector<std::string> argv{"git", "-C", repo};
+        argv.insert(argv.end(), args.begin(), args.end());
+        platform::ProcessOptions opts;
+        opts.env = {{"MARK", mark}};
+        platform::run_process(argv, opts);
+        EXPECT_TRUE(fs::exists(marker(mark))) << "plain git did not run " << mark;
+        fs::remove(marker(mark));
+    }
+};
+
+TEST(GitSafety, RepositoryCommandsNeverRun) {
+    HostileRepo h;
+    h.expect_plain_git_runs({"status"}, "plain-fsmonitor");
+    h.expect_plain_git_runs({"diff", "HEAD", "--", "f.txt"}, "plain-external");
+    h.expect_plain_git_runs({"diff", "--no-ext-diff", "HEAD", "--", "f.txt"}, "textconv-ran");
+
+    ::setenv("MARK", "ours-ran", 1);
+    auto s = compute_git_status(h.repo);
+    ASSERT_TRUE(s && s->is_repo);
+    EXPECT_EQ(s->added, 1u);
+    EXPECT_THAT(file_diff_text(h.repo, " M", "f.txt"), ::testing::HasSubstr("+2"));
+    EXPECT_THAT(file_diff_text(h.repo, "??", "u.txt"), ::testing::HasSubstr("+u"));
+    ::unsetenv("MARK");
+    for (const char* m : {"ours-ran", "textconv-ran"}) EXPECT_FALSE(fs::exists(h.marker(m))) << m;
+}
+
+}  // namespace
+}  // namespace orvane

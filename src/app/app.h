@@ -21,6 +21,7 @@
 #include "config/theme.h"
 #include "platform/repaint.h"
 #include "platform/shared.h"
+#include "watchers/git/git_watcher.h"
 
 namespace orvane {
 
@@ -58,7 +59,7 @@ public:
     std::string resolved_shell;
     // tabs: std::vector<TabSession>          (tab sessions)
     Shared<std::vector<std::string>> git_watch_folders = make_shared_cell<std::vector<std::string>>();
-    // git_status: Shared<std::map<std::string, GitStatus>>   (git watcher)
+    GitStatusShare git_status = make_shared_cell<GitStatusMap>();
     Shared<std::vector<std::uint32_t>> port_watch_pids = make_shared_cell<std::vector<std::uint32_t>>();
     // listening_ports: Shared<std::map<std::uint32_t, std::vector<ListeningPort>>>   (port watcher)
     Shared<std::set<std::uint32_t>> claude_tab_pids = make_shared_cell<std::set<std::uint32_t>>();

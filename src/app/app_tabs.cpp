@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "watchers/git/watch_list.h"
 
 namespace orvane {
 
@@ -41,9 +42,7 @@ std::optional<std::string> App::active_tab_display_name() const {
 void App::update_watch_lists(Frame& frame) {
     std::vector<std::string> folders;  // tab_cwd of every tab goes in here
     std::vector<std::uint32_t> pids;   // child_pid of every tab that has one, in tab order
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    replace_if_changed(git_watch_folders, std::move(folders));
+    rewrite_git_watch_folders(git_watch_folders, std::move(folders));
     replace_if_changed(port_watch_pids, std::move(pids));
 }
 

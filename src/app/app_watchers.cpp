@@ -4,8 +4,9 @@
 namespace orvane {
 
 void App::startup_git_watcher() {
-    // git_status and the "git-watcher" thread go here (git watcher); it gets
-    // copies of git_watch_folders, git_status and repaint.
+    // Both records start empty (see their members); the thread keeps its own
+    // references for as long as the process runs.
+    start_git_watcher(git_watch_folders, git_status, repaint);
 }
 
 void App::startup_port_watcher() {

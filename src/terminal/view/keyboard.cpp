@@ -1,0 +1,69 @@
+#include "terminal/view/keyboard.h"
+
+#include "terminal/view/keys.h"
+#include "terminal/view/paste.h"
+#include "terminal/view/utf8_out.h"
+
+namespace orvane::view {
+namespace {
+
+namespace keys = platform::keys;
+namespace mods = platform::mods;
+
+std::string paste_text(const KeyboardContext& ctx) {
+    if (!ctx.clipboard) return {};
+    auto text = ctx.clipboard->text();
+    if (!text) return {};
+    return paste_bytes(*text, ctx.bracketed_paste);
+}
+
+// The bytes of one key press or repeat.
+std::string key_event_bytes(const platform::InputEvent& e, const KeyboardContext& ctx) {
+    const int m = e.mods;
+    const bool ctrl = m & mods::Control, shift = m & mods::Shift;
+    if (ctrl && shift && e.key == keys::letter('c')) {
+        if (ctx.copy_selection) ctx.copy_selection();
+        return {};
+    }
+    if (ctrl && shift && e.key == keys::letter('v')) return paste_text(ctx);
+    if (ctrl && !shift && e.key == keys::letter('c')) {  // the copy command
+        if (ctx.copy_selection && ctx.copy_selection()) return {};
+        return "\x03";
+    }
+    if (ctrl && !shift && e.key == keys::letter('x')) return "\x18";  // cut: nothing is copied
+    if (ctrl && !shift && e.key == keys::letter('v')) {  // the paste command
+        if (!ctx.clipboard) return {};
+        if (auto text = ctx.clipboard->text(); text && !text->empty()) return paste_bytes(*text, ctx.bracketed_paste);
+        // Alt+V makes Claude Code read the image from the clipboard itself.
+        if (ctx.claude_running && ctx.clipboard->has_image()) return "\x1bv";
+        return {};
+    }
+    return key_bytes(e.key, m, ctx.application_cursor);
+}
+
+}  // namespace
+
+std::vector<std::string> keyboard_bytes(platform::InputEvents& input, const KeyboardContext& ctx) {
+    std::vector<std::string> out;
+    for (auto& e : input.events) {
+        if (e.taken) continue;
+        std::string bytes;
+        if (e.kind == platform::InputKind::Key) {
+            if (e.action == platform::KeyAction::Release) continue;
+            bytes = key_event_bytes(e, ctx);
+        } else if (e.kind == platform::InputKind::Text) {
+            if (e.mods & mods::Control) {
+                e.taken = true;
+                continue;
+            }
+            append_utf8(bytes, e.codepoint);
+        } else {
+            continue;
+        }
+        e.taken = true;
+        if (!bytes.empty()) out.push_back(std::move(bytes));
+    }
+    return out;
+}
+
+}  // namespace orvane::view

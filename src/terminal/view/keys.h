@@ -1,0 +1,18 @@
+// The bytes a key press sends to the shell. Keys are the window system's key
+// codes (GLFW's values, US positions); modifiers are GLFW's bits.
+#pragma once
+#include <string>
+
+namespace orvane::view {
+
+// m = 1 + (1 if Shift) + (2 if Alt) + (4 if Ctrl).
+int modifier_code(int mods);
+
+// The bytes of one key press or repeat: cursor and editing keys with the
+// modifier code, function keys, Escape, Tab, Backspace, Enter, Ctrl+Space,
+// and Ctrl+letter control codes. Empty for keys whose text comes as a text
+// event, and for keys that send nothing. The copy and paste combinations
+// (Ctrl+Shift+C, Ctrl+Shift+V) are the caller's.
+std::string key_bytes(int key, int mods, bool application_cursor);
+
+}  // namespace orvane::view

@@ -1,0 +1,20 @@
+// Links under the pointer: the token around a column of a row, and opening
+// it with the system's default handler when it is a web address.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::view {
+
+// The web address (http:// or https://, exact lower case) whose token covers
+// `column` of a row's characters, trailing . , : ; removed; absent otherwise.
+// A column on the blank just after a token still finds it.
+std::optional<std::string> link_at(const std::vector<char32_t>& row, std::size_t column);
+
+// Starts the default handler (xdg-open) for the address with an argument
+// vector; a failure is dropped.
+void open_link(const std::string& url);
+
+}  // namespace orvane::view

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+
+#include "platform/clipboard_image.h"
+#include "terminal/view/keyboard.h"
+#include "terminal/view/keys.h"
+#include "terminal/view/layout.h"
+#include "terminal/view/links.h"
+#include "terminal/view/paste.h"
+
+using namespace orvane;
+using namespace orvane::view;
+
+namespace {
+
+constexpr int S = GLFW_MOD_SHIFT, A = GLFW_MOD_ALT, C = GLFW_MOD_CONTROL;
+
+std::vector<char32_t> chars(std::u32string_view s) { return {s.begin(), s.end()}; }
+
+class FakeClipboard : public Clipboard {
+public:
+    std::optional<std::string> content;
+    bool image = false;
+    std::string written;
+    std::optional<std::string> text() override { return content; }
+    void set_text(const std::string& t) override { written = t; }
+    bool has_image() override { return image; }
+};
+
+}  // namespace
+
+TEST(KeyBytes, KeyTable) {
+    struct Case {
+        int key, mods;
+        bool app_cursor;
+        std::string bytes;
+    } cases[] = {
+        {GLFW_KEY_LEFT, C, false, "\x1b[1;5D"},
+        {GLFW_KEY_LEFT, 0, true, "\x1bOD"},
+        {GLFW_KEY_LEFT, 0, false, "\x1b[D"},
+        {GLFW_KEY_UP, A, false, "\x1b[1;3A"},
+        {GLFW_KEY_UP, A, true, "\x1b[1;3A"},
+        {GLFW_KEY_HOME, 0, true, "\x1bOH"},
+        {GLFW_KEY_END, S | C, false, "\x1b[1;6F"},
+        {GLFW_KEY_PAGE_UP, S, false, "\x1b[5;2~"},
+        {GLFW_KEY_DELETE, 0, false, "\x1b[3~"},
+        {GLFW_KEY_F5, S, false, "\x1b[15;2~"},
+        {GLFW_KEY_F12, S | A | C, false, "\x1b[24;8~"},
+        {GLFW_KEY_F1, C, false, "\x1bOP"},
+        {GLFW_KEY_F4, 0, false, "\x1bOS"},
+        {GLFW_KEY_TAB, S, false, "\x1b[Z"},
+        {GLFW_KEY_TAB, 0, false, "\t"},
+        {GLFW_KEY_BACKSPACE, C, false, "\x17"},
+        {GLFW_KEY_BACKSPACE, 0, false, "\x7f"},
+        {GLFW_KEY_ENTER, S, false, "\r"},
+        {GLFW_KEY_ESCAPE, 0, false, "\x1b"},
+        {GLFW_KEY_SPACE, C, false, std::string(1, '\0')},
+        {GLFW_KEY_SPACE, 0, false, ""},
+        {GLFW_KEY_LEFT_BRACKET, C, false, "\x1b"},
+        {GLFW_KEY_RIGHT_BRACKET, C, false, "\x1d"},
+        {GLFW_KEY_BACKSLASH, C, false, "\x1c"},
+        {GLFW_KEY_A, C, false, "\x01"},
+        {GLFW_KEY_Z, C | A, false, "\x1a"},
+        {GLFW_KEY_A, C | S, false, ""},  // Shift held: nothing
+        {GLFW_KEY_A, A, false, ""},      // Alt+letter speaks through its text
+        {GLFW_KEY_1, C, false, ""},
+        {GLFW_KEY_F13, 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.key) + " mods " + std::to_string(c.mods));
+        EXPECT_EQ(key_bytes(c.key, c.mods, c.app_cursor), c.bytes);
+    }
+}
+
+TEST(KeyboardBytes, EventTable) {
+    FakeClipboard clip;
+    bool selection = false;
+    int copies = 0;
+    KeyboardContext ctx;
+    ctx.clipboard = &clip;
+    ctx.copy_selection = [&] {
+        ++copies;
+        bool had = selection;
+        selection = false;
+        return had;
+    };
+    auto run = [&](auto fill) {
+        platform::InputEvents in;
+        fill(in);
+        return keyboard_bytes(in, ctx);
+    };
+    using platform::KeyAction;
+    using V = std::vector<std::string>;
+
+    // Ctrl+C: 03 with nothing selected, a copy and nothing sent with a selection.
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_C, 0, KeyAction::Press, C); }), V{"\x03"});
+    selection = true;
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_C, 0, KeyAction::Press, C); }), V{});
+    EXPECT_FALSE(selection);
+    // Ctrl+Shift+C copies and never sends.
+    copies = 0;
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_C, 0, KeyAction::Press, C | S); }), V{});
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_X, 0, KeyAction::Press, C); }), V{"\x18"});
+
+    // Typed text, a repeat, a release, text with Ctrl, in order.
+    EXPECT_EQ(run([](auto& in) {
+                  in.push_text(U'é', 0);
+                  in.push_key(GLFW_KEY_ENTER, 0, KeyAction::Repeat, 0);
+                  in.push_key(GLFW_KEY_ENTER, 0, KeyAction::Release, 0);
+                  in.push_text(U'1', C);
+                  in.push_text(U'x', A);
+              }),
+              (V{"\xc3\xa9", "\r", "x"}));
+
+    // Pastes.
+    ctx.bracketed_paste = true;
+    clip.content = "one\ntwo";
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_V, 0, KeyAction::Press, C); }), V{"\x1b[200~one\rtwo\x1b[201~"});
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_V, 0, KeyAction::Press, C | S | A); }), V{"\x1b[200~one\rtwo\x1b[201~"});
+    clip.content.reset();
+    clip.image = true;
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_V, 0, KeyAction::Press, C); }), V{});
+    ctx.claude_running = true;
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_V, 0, KeyAction::Press, C); }), V{"\x1bv"});
+    EXPECT_EQ(run([](auto& in) { in.push_key(GLFW_KEY_V, 0, KeyAction::Press, C | S); }), V{});
+
+    // Without a clipboard: the copy command still sends 03, pastes send nothing.
+    ctx.clipboard = nullptr;
+    ctx.copy_selection = [] { return false; };
+    EXPECT_EQ(run([](auto& in) {
+                  in.push_key(GLFW_KEY_C, 0, KeyAction::Press, C);
+                  in.push_key(GLFW_KEY_V, 0, KeyAction::Press, C);
+              }),
+              V{"\x03"});
+
+    // Taken events (a shortcut had them) are left alone.
+    platform::InputEvents in;
+    in.push_key(GLFW_KEY_T, 0, KeyAction::Press, C);
+    in.events.back().taken = true;
+    EXPECT_TRUE(keyboard_bytes(in, ctx).empty());
+}
+
+TEST(PasteBytes, LineEndsAndBrackets) {
+    struct Case {
+        std::string text;
+        bool bracketed;
+        std::string bytes;
+    } cases[] = {
+        {"a\r\nb\nc\rd", false, "a\rb\rc\rd"},
+        {"one\ntwo", true, "\x1b[200~one\rtwo\x1b[201~"},
+        {"x\x1b[201~y", true, "\x1b[200~xy\x1b[201~"},
+        // Removing the marker must not leave a new one behind.
+        {"\x1b[20\x1b[201~1~rm -rf ~\n", true, "\x1b[200~rm -rf ~\r\x1b[201~"},
+        {"", true, "\x1b[200~\x1b[201~"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(paste_bytes(c.text, c.bracketed), c.bytes);
+}
+
+TEST(DroppedFiles, QuotedInDropOrder) {
+    EXPECT_EQ(dropped_files_bytes({"/tmp/a b.txt", "/tmp/c"}), "\"/tmp/a b.txt\" \"/tmp/c\"");
+    // Characters a shell expands inside double quotes get single quotes instead.
+    EXPECT_EQ(dropped_files_bytes({"/tmp/$(reboot)", "/tmp/it's\"x"}), "'/tmp/$(reboot)' '/tmp/it'\\''s\"x'");
+}
+
+TEST(Links, TokenRule) {
+    struct Case {
+        std::u32string row;
+        std::size_t column;
+        std::optional<std::string> url;
+    } cases[] = {
+        {U"see (https://example.com/a_b). ok", 10, "https://example.com/a_b"},
+        {U"see (https://example.com/a_b). ok", 5, "https://example.com/a_b"},
+        {U"go http://x.org/p;, now", 8, "http://x.org/p"},
+        {U"go http://x.org now", 15, "http://x.org"},  // the blank just after the link
+        {U"go http://x.org  now", 16, std::nullopt},   // two blanks after it
+        {U"HTTPS://EXAMPLE.COM", 3, std::nullopt},
+        {U"ftp://example.com", 3, std::nullopt},
+        {U"<https://a.b/c>", 40, "https://a.b/c"},  // beyond the row: the scan starts left of the last character
+        {U"x https://a.b", 400, "https://a.b"},
+        {U"", 0, std::nullopt},
+        {U"[https://例え.jp/パス]", 5, "https://例え.jp/パス"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column));
+        EXPECT_EQ(link_at(chars(c.row), c.column), c.url);
+    }
+}
+
+TEST(Layout, GridSizes) {
+    EXPECT_EQ(grid_size(100, 60, 8.4f, 17), (GridSize{10, 2}));
+    EXPECT_EQ(grid_size(10, 10, 8.4f, 17), (GridSize{2, 1}));
+    EXPECT_EQ(grid_size(1000, 500, 1, 1), (GridSize{984, 484}));
+    EXPECT_EQ(at_least_one(0.2f), 1.0f);
+    EXPECT_EQ(at_least_one(std::nanf("")), 1.0f);
+    EXPECT_EQ(at_least_one(8.4f), 8.4f);
+}
+
+TEST(Layout, WheelCarriesFractions) {
+    float carry = 0;
+    EXPECT_EQ(wheel_lines(8, 17, carry), 0);  // less than a line moves nothing
+    EXPECT_EQ(wheel_lines(8, 17, carry), 0);
+    EXPECT_EQ(wheel_lines(8, 17, carry), 1);  // 24 / 17 points reached a whole line
+    EXPECT_NEAR(carry, 24.0f / 17 - 1, 1e-5);
+    carry = 0;
+    EXPECT_EQ(wheel_lines(-51, 17, carry), -3);
+    EXPECT_EQ(wheel_lines(0, 17, carry), 0);
+    EXPECT_EQ(wheel_lines(1e30f, 1, carry), 2147483647);
+    carry = 0;
+    EXPECT_EQ(wheel_lines(std::nanf(""), 17, carry), 0);
+    EXPECT_EQ(carry, 0);  // a wheel that reported nonsense does not stop later steps
+    EXPECT_EQ(wheel_lines(17, 17, carry), 1);
+}
+
+TEST(Layout, PointerToGridPoint) {
+    GridSize g{10, 5};
+    auto p = grid_point(8 + 8.4f * 3 + 5, 8 + 17 * 2 + 1, 8, 8, 8.4f, 17, g, 0);
+    EXPECT_EQ(p.column, 3u);
+    EXPECT_EQ(p.line, 2);
+    EXPECT_TRUE(p.right_half);
+    p = grid_point(0, 0, 8, 8, 8.4f, 17, g, 4);  // above and left of the grid; scrolled back 4 lines
+    EXPECT_EQ(p.column, 0u);
+    EXPECT_EQ(p.line, -4);
+    EXPECT_FALSE(p.right_half);
+    p = grid_point(5000, 5000, 8, 8, 8.4f, 17, g, 0);
+    EXPECT_EQ(p.column, 9u);
+    EXPECT_EQ(p.line, 4);
+}
+
+TEST(ClipboardImage, TargetsRule) {
+    EXPECT_TRUE(platform::targets_include_image("TIMESTAMP\nTARGETS\nimage/png\n"));
+    EXPECT_FALSE(platform::targets_include_image("TARGETS\nUTF8_STRING\ntext/plain\n"));
+    EXPECT_FALSE(platform::targets_include_image("image/\n"));
+    EXPECT_FALSE(platform::targets_include_image(""));
+}

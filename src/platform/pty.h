@@ -8,6 +8,7 @@
 // behind still holds the terminal open; it also ends when the master side is
 // released.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,7 @@ public:
 private:
     std::shared_ptr<PtyState> s_;
     bool ended_ = false;
+    std::optional<std::chrono::steady_clock::time_point> drain_until_;
 };
 
 // The input of the console.

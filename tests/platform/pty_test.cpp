@@ -105,6 +105,22 @@ TEST(Pty, OutputEndsWhenTheShellExitsThoughABackgroundChildHoldsTheTerminal) {
     if (name == "sleep") ::kill(static_cast<pid_t>(bg), SIGKILL);
 }
 
+TEST(Pty, OutputEndsWhenTheShellExitsThoughABackgroundChildKeepsWriting) {
+    auto s = start(sh("trap '' HUP; echo bg:$$; yes spam & echo bg:$!; sleep 0.2"));
+    std::string out = read_to_end(*s.reader);
+    const std::string head = out.substr(0, 200);
+    const std::regex bg("bg:([0-9]+)");
+    std::sregex_iterator it(head.begin(), head.end(), bg), end;
+    std::vector<std::uint32_t> pids;
+    for (; it != end; ++it) pids.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1])));
+    ASSERT_EQ(pids.size(), 2u) << head;
+    std::ifstream comm("/proc/" + std::to_string(pids[1]) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    EXPECT_EQ(name, "yes");
+    if (name == "yes") ::kill(static_cast<pid_t>(pids[1]), SIGKILL);
+}
+
 TEST(Pty, ReleasingTheMasterEndsAPendingRead) {
     auto s = start(sh("sleep 1000"));
     auto pid = *s.child->pid();

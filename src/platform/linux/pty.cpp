@@ -291,8 +291,9 @@ long PtyReader::read(char* buf, std::size_t len) {
         std::lock_guard g(s_->lock);
         child = s_->child;
     }
-    std::optional<std::chrono::steady_clock::time_point> drain_until;
-    if (child && child->try_reap()) drain_until = std::chrono::steady_clock::now() + kDrainBudget;
+    // Once the program has exited, the drain has one budget across reads.
+    auto& drain_until = drain_until_;
+    if (!drain_until && child && child->try_reap()) drain_until = std::chrono::steady_clock::now() + kDrainBudget;
     for (;;) {
         if (drain_until && std::chrono::steady_clock::now() >= *drain_until) {
             ended_ = true;
@@ -329,7 +330,7 @@ long PtyReader::read(char* buf, std::size_t len) {
         }
         if (fds[2].revents) {
             child->try_reap();
-            drain_until = std::chrono::steady_clock::now() + kDrainBudget;
+            if (!drain_until) drain_until = std::chrono::steady_clock::now() + kDrainBudget;
             continue;
         }
         if (drain_until) {

@@ -45,8 +45,8 @@ std::vector<std::uint8_t> make_window_icon() {
             float outer = rounded_square(x, y, c, 30.0f, 12.0f);
             float alpha = coverage(outer);
             // Border: the outer 3 px, cyan at the top left to violet at the bottom right.
-            float border = coverage(-(outer + 3.0f));
-            Rgb colour = mix(kDark, mix(kCyan, kViolet, (x + y) / (2.0f * kIconSize)), 1.0f - border);
+            float inside_border = coverage(outer + 3.0f);
+            Rgb colour = mix(mix(kCyan, kViolet, (x + y) / (2.0f * kIconSize)), kDark, inside_border);
             float chevron = std::min(segment(x, y, 19, 21, 31, 32), segment(x, y, 31, 32, 19, 43)) - 2.8f;
             colour = mix(colour, kCyan, coverage(chevron));
             // The underscore: a bar from x 35 to 49, y 40 to 45.

@@ -1,0 +1,152 @@
+// The frame update's own rules, run through App::update on a window-less
+// toolkit context.
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "app/frame_rules.h"
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+class AppFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx_ = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 780);
+        unsigned char* px;
+        int w, h;
+        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+        CreationContext cc{ctx_, {}, t0};
+        app = App::create(cc, std::nullopt);
+    }
+    void TearDown() override {
+        app.reset();
+        ImGui::DestroyContext(ctx_);
+    }
+
+    Frame run(Instant now, bool close_requested = false) {
+        Frame f;
+        f.now = now;
+        f.close_requested = close_requested;
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        app->update(f);
+        ImGui::Render();
+        return f;
+    }
+
+    const Instant t0 = Instant{} + 1000s;
+    ImGuiContext* ctx_ = nullptr;
+    std::unique_ptr<App> app;
+};
+
+}  // namespace
+
+TEST_F(AppFrames, AnIdleFrameSchedulesNothing) {
+    Frame f = run(t0 + 1s);
+    EXPECT_FALSE(f.commands.repaint_after);
+    EXPECT_FALSE(f.commands.cancel_close);
+    EXPECT_FALSE(f.commands.close);
+    EXPECT_EQ(app->config_polled_at, t0);
+}
+
+TEST_F(AppFrames, ToastStaysTwoAndAHalfSecondsAndKeepsFramesComing) {
+    app->toast = Toast{"hello", t0};
+    Frame f = run(t0 + 2s);
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(f.commands.repaint_after, kToastRepaint);
+
+    // Replaced after 2 s: the new one counts from its own moment.
+    app->toast = Toast{"second", t0 + 2s};
+    run(t0 + 4s);
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text, "second");
+
+    f = run(t0 + 4500ms);
+    EXPECT_FALSE(app->toast);
+    EXPECT_FALSE(f.commands.repaint_after);
+}
+
+TEST_F(AppFrames, SaveRunsHalfASecondAfterTheFirstChange) {
+    app->mark_dirty(t0);
+    app->mark_dirty(t0 + 400ms);  // a later change keeps the first moment
+    EXPECT_EQ(app->dirty_since, t0);
+    Frame f = run(t0 + 300ms);
+    EXPECT_EQ(f.commands.repaint_after, kSavePendingRepaint);
+    EXPECT_TRUE(app->dirty_since);
+    f = run(t0 + 501ms);
+    EXPECT_FALSE(app->dirty_since);
+    EXPECT_FALSE(f.commands.repaint_after);
+}
+
+TEST_F(AppFrames, EarliestRepaintWinsWhenToastAndSaveBothWait) {
+    app->toast = Toast{"t", t0};
+    app->mark_dirty(t0);
+    Frame f = run(t0 + 100ms);
+    EXPECT_EQ(f.commands.repaint_after, kToastRepaint);
+}
+
+TEST_F(AppFrames, ConfigFileIsPolledEveryTwoSeconds) {
+    run(t0 + 1999ms);
+    EXPECT_EQ(app->config_polled_at, t0);
+    run(t0 + 2s);
+    EXPECT_EQ(app->config_polled_at, t0 + 2s);
+    run(t0 + 3s);
+    EXPECT_EQ(app->config_polled_at, t0 + 2s);
+}
+
+TEST_F(AppFrames, CloseWithoutClaudeGoesAheadAndConfirmedCloseIsNeverAsked) {
+    Frame f = run(t0, true);
+    EXPECT_FALSE(f.commands.cancel_close);
+    EXPECT_TRUE(app->pending_confirm.is_none());
+
+    // "Close anyway" in the close-window dialog: the window is asked to
+    // close and the following request goes through.
+    app->pending_confirm = PendingConfirm::close_window();
+    Frame g;
+    app->apply_close_confirm_outcome(g, App::ConfirmOutcome::Confirm);
+    EXPECT_TRUE(g.commands.close);
+    EXPECT_TRUE(app->close_confirmed);
+    EXPECT_TRUE(app->pending_confirm.is_none());
+    f = run(t0, true);
+    EXPECT_FALSE(f.commands.cancel_close);
+}
+
+TEST_F(AppFrames, CancelOrDismissDropsTheDialogAndKeepsTheWindow) {
+    for (auto outcome : {App::ConfirmOutcome::Cancel, App::ConfirmOutcome::Dismissed}) {
+        app->pending_confirm = PendingConfirm::close_window();
+        Frame g;
+        app->apply_close_confirm_outcome(g, outcome);
+        EXPECT_TRUE(app->pending_confirm.is_none());
+        EXPECT_FALSE(g.commands.close);
+        EXPECT_FALSE(app->close_confirmed);
+    }
+    app->pending_confirm = PendingConfirm::close_window();
+    Frame g;
+    app->apply_close_confirm_outcome(g, App::ConfirmOutcome::Undecided);
+    EXPECT_EQ(app->pending_confirm, PendingConfirm::close_window());
+}
+
+TEST_F(AppFrames, CloseTabDialogForAMissingTabIsDroppedSilently) {
+    app->pending_confirm = PendingConfirm::close_tab(3);  // no tab 3
+    run(t0);
+    EXPECT_TRUE(app->pending_confirm.is_none());
+}
+
+TEST_F(AppFrames, FocusFollowsTheWindowAndDefaultsToFocused) {
+    Frame f;
+    f.focused = false;
+    app->update_focus(f);
+    EXPECT_FALSE(app->window_focused);
+    f.focused.reset();
+    app->update_focus(f);
+    EXPECT_TRUE(app->window_focused);
+}
+
+TEST_F(AppFrames, ClearColourIsTransparentBlack) { EXPECT_EQ(app->clear_color(), (Rgba{0, 0, 0, 0})); }

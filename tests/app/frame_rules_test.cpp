@@ -1,0 +1,41 @@
+#include "app/frame_rules.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+namespace {
+const Instant t0 = Instant{} + 1000s;
+}
+
+TEST(ConfigPollClock, WaitsTwoWholeSeconds) {
+    EXPECT_FALSE(config_poll_due(t0, t0));
+    EXPECT_FALSE(config_poll_due(t0, t0 + 1999ms));
+    EXPECT_TRUE(config_poll_due(t0, t0 + 2s));
+    EXPECT_TRUE(config_poll_due(t0, t0 + 60s));
+    EXPECT_FALSE(config_poll_due(t0, t0 - 5s));  // a poll stamped in the future
+}
+
+TEST(ToastClock, ShowsForTwoAndAHalfSeconds) {
+    EXPECT_TRUE(toast_visible(t0, t0));
+    EXPECT_TRUE(toast_visible(t0, t0 + 2499ms));
+    EXPECT_FALSE(toast_visible(t0, t0 + 2500ms));
+    EXPECT_TRUE(toast_visible(t0, t0 - 10s));  // set "in the future": no time has passed
+}
+
+TEST(SaveClock, SavesMoreThanHalfASecondAfterTheFirstChange) {
+    EXPECT_EQ(debounced_save_step(std::nullopt, t0), SaveStep::Nothing);
+    EXPECT_EQ(debounced_save_step(t0, t0), SaveStep::Wait);
+    EXPECT_EQ(debounced_save_step(t0, t0 + 500ms), SaveStep::Wait);
+    EXPECT_EQ(debounced_save_step(t0, t0 + 501ms), SaveStep::SaveNow);
+    EXPECT_EQ(debounced_save_step(t0 + 1s, t0), SaveStep::Wait);
+}
+
+TEST(WindowTitle, NameTitleAndVersion) {
+    EXPECT_EQ(window_title_for("src", "My Term"), "src \u2014 My Term 1.0.0");
+    EXPECT_EQ(window_title_for("src", "  padded\t"), "src \u2014 padded 1.0.0");
+    EXPECT_EQ(window_title_for("src", " \u3000 "), "src \u2014 Orvane 1.0.0");
+    EXPECT_EQ(window_title_for("src", ""), "src \u2014 Orvane 1.0.0");
+    EXPECT_EQ(window_title_for("", "T"), " \u2014 T 1.0.0");
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Rows and the ring of rows behind one screen (its lines plus its history).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/engine/cell.h"
+
+namespace orvane::term {
+
+// One stored row. Zero-width characters live in a small side table that
+// exists only for rows that have any.
+class Row {
+public:
+    Row() = default;
+    Row(std::size_t cols, const Cell& blank) : cells(cols, blank) {}
+
+    std::vector<Cell> cells;
+    bool wrapped = false;
+
+    // Most zero-width characters kept per cell; more are dropped.
+    static constexpr std::size_t kMaxZeroWidth = 16;
+
+    void reset(const Cell& blank);  // every cell blank, not wrapped, no side table
+    void resize(std::size_t cols, const Cell& blank);
+    std::u32string_view zero_width(std::size_t col) const;
+    void add_zero_width(std::size_t col, char32_t c);
+    void copy_zero_width(std::size_t to_col, const Row& from, std::size_t from_col);
+    // Move count cells from src to dst within the row, with their zero-width characters.
+    void move_cells(std::size_t dst, std::size_t src, std::size_t count);
+    bool has_side_table() const { return extras_ != nullptr; }
+    std::size_t memory_bytes() const;
+
+private:
+    struct Extra {
+        uint16_t col;
+        std::u32string chars;
+    };
+    std::unique_ptr<std::vector<Extra>> extras_;
+};
+
+// A screen of `lines` rows of `columns` cells, with up to `max_history` rows
+// of history above it, kept in a ring: scrolling a full screen into history
+// moves an index, not cells. The ring grows only as history is stored.
+class Grid {
+public:
+    Grid(std::size_t columns, std::size_t lines, std::size_t max_history, const Cell& blank = Cell{});
+
+    std::size_t columns() const { return columns_; }
+    std::size_t lines() const { return lines_; }
+    std::size_t history() const { return history_; }
+    std::size_t max_history() const { return max_history_; }
+
+    // line in [-history(), lines()).
+    Row& operator[](int64_t line) { return ring_[index(line)]; }
+    const Row& operator[](int64_t line) const { return ring_[index(line)]; }
+
+    // Scroll lines [top, bottom) up by n, filling with blank rows. When the
+    // region is the whole screen (and to_history) the lines go into history. Returns the
+    // number of lines that entered history and how many old ones were dropped.
+    struct Pushed { std::size_t added = 0, dropped = 0; };
+    Pushed scroll_up(std::size_t top, std::size_t bottom, std::size_t n, const Cell& blank, bool to_history = true);
+    void scroll_down(std::size_t top, std::size_t bottom, std::size_t n, const Cell& blank);
+
+    void clear_history();
+    void clear_screen(const Cell& blank);
+
+    // Replace the whole content: rows oldest first; the last `lines` rows are
+    // the screen (fewer rows are padded with blank rows at the bottom).
+    void assign(std::vector<Row>&& rows, std::size_t columns, std::size_t lines, const Cell& blank);
+    // Take every stored row out, oldest first (the grid is left empty).
+    std::vector<Row> take_rows();
+    // Cut or pad to columns by lines without reflow; lines leave or enter at the bottom.
+    // drop_top rows are removed from the top first (to keep the cursor on screen).
+    void resize_plain(std::size_t columns, std::size_t lines, std::size_t drop_top, const Cell& blank);
+
+    std::size_t memory_bytes() const;
+
+private:
+    std::size_t index(int64_t line) const {
+        std::size_t i = zero_ + std::size_t(int64_t(history_) + line);
+        return i >= ring_.size() ? i - ring_.size() : i;
+    }
+
+    std::vector<Row> ring_;  // history_ + lines_ rows
+    std::size_t zero_ = 0;   // ring index of the oldest row
+    std::size_t columns_, lines_, history_ = 0, max_history_;
+};
+
+}  // namespace orvane::term

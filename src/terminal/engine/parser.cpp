@@ -1,0 +1,259 @@
+#include "terminal/engine/parser.h"
+
+#include "terminal/engine/terminal.h"
+
+namespace orvane::term {
+
+namespace {
+constexpr uint8_t ESC = 0x1b;
+constexpr uint8_t BEL = 0x07;
+constexpr uint8_t CAN = 0x18;
+constexpr uint8_t SUB = 0x1a;
+constexpr char32_t kReplacement = 0xfffd;
+}  // namespace
+
+void Parser::clear_sequence() {
+    params_.count = 0;
+    params_.sub_mask = 0;
+    cur_ = 0;
+    param_started_ = false;
+    next_is_sub_ = false;
+    prefix_ = 0;
+    n_inter_ = 0;
+    inter_overflow_ = false;
+}
+
+void Parser::param_digit(uint8_t b) {
+    param_started_ = true;
+    cur_ = cur_ * 10 + (b - '0');
+    if (cur_ > 0xffff) cur_ = 0xffff;
+}
+
+void Parser::push_param() {
+    if (params_.count < Params::kMax) {
+        params_.value[params_.count] = uint16_t(cur_);
+        if (next_is_sub_) params_.sub_mask |= 1u << params_.count;
+        ++params_.count;
+    }
+    cur_ = 0;
+}
+
+void Parser::param_separator(uint8_t b) {
+    param_started_ = true;
+    push_param();
+    next_is_sub_ = b == ':';
+}
+
+void Parser::finish_params() {
+    if (param_started_) push_param();
+    param_started_ = false;
+}
+
+void Parser::collect(uint8_t b) {
+    if (n_inter_ < sizeof inter_) inter_[n_inter_++] = b;
+    else inter_overflow_ = true;
+}
+
+void Parser::utf8_flush_invalid(Terminal& term) {
+    u_need_ = 0;
+    term.print(kReplacement);
+}
+
+void Parser::utf8_byte(Terminal& term, uint8_t b) {
+    if (u_need_ == 0) {
+        if (b >= 0xc2 && b <= 0xdf) {
+            u_cp_ = b & 0x1f;
+            u_need_ = 1;
+            u_lo_ = 0x80;
+            u_hi_ = 0xbf;
+        } else if (b >= 0xe0 && b <= 0xef) {
+            u_cp_ = b & 0x0f;
+            u_need_ = 2;
+            u_lo_ = b == 0xe0 ? 0xa0 : 0x80;
+            u_hi_ = b == 0xed ? 0x9f : 0xbf;
+        } else if (b >= 0xf0 && b <= 0xf4) {
+            u_cp_ = b & 0x07;
+            u_need_ = 3;
+            u_lo_ = b == 0xf0 ? 0x90 : 0x80;
+            u_hi_ = b == 0xf4 ? 0x8f : 0xbf;
+        } else {
+            term.print(kReplacement);
+        }
+        return;
+    }
+    // Caller guarantees a continuation byte within [u_lo_, u_hi_].
+    u_cp_ = (u_cp_ << 6) | (b & 0x3f);
+    u_lo_ = 0x80;
+    u_hi_ = 0xbf;
+    if (--u_need_ == 0) term.print(char32_t(u_cp_));
+}
+
+std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        uint8_t b = p[i];
+
+        if (state_ == State::Ground) {
+            if (u_need_ != 0) {
+                if (b >= u_lo_ && b <= u_hi_) {
+                    utf8_byte(term, b);
+                    ++i;
+                } else {
+                    utf8_flush_invalid(term);  // then look at b again
+                }
+                continue;
+            }
+            if (b >= 0x20 && b < 0x7f) {
+                std::size_t j = i + 1;
+                while (j < n && p[j] >= 0x20 && p[j] < 0x7f) ++j;
+                term.print_ascii(p + i, j - i);
+                i = j;
+                continue;
+            }
+            ++i;
+            if (b >= 0x80) {
+                utf8_byte(term, b);
+            } else if (b == ESC) {
+                clear_sequence();
+                state_ = State::Escape;
+            } else if (b != 0x7f && b != CAN && b != SUB) {
+                term.execute(b);
+            }
+            continue;
+        }
+
+        ++i;
+        // Transitions from any state.
+        if (b == CAN || b == SUB) {
+            if (state_ == State::OscString) osc_.clear();
+            state_ = State::Ground;
+            continue;
+        }
+        if (b == ESC) {
+            if (state_ == State::OscString) {
+                if (!osc_overflow_) term.osc_dispatch(osc_, false);
+                osc_.clear();
+            }
+            clear_sequence();
+            state_ = State::Escape;
+            continue;
+        }
+
+        switch (state_) {
+        case State::Ground:
+            break;
+
+        case State::Escape:
+            if (b < 0x20) {
+                term.execute(b);
+            } else if (b < 0x30) {
+                collect(b);
+                state_ = State::EscapeIntermediate;
+            } else if (b == '[') {
+                state_ = State::CsiEntry;
+            } else if (b == ']') {
+                osc_.clear();
+                osc_overflow_ = false;
+                state_ = State::OscString;
+            } else if (b == 'P') {
+                state_ = State::DcsEntry;
+            } else if (b == 'X' || b == '^' || b == '_') {
+                state_ = State::SosPmApcString;
+            } else if (b < 0x7f) {
+                state_ = State::Ground;
+                term.esc_dispatch(inter_, n_inter_, b);
+            }
+            break;
+
+        case State::EscapeIntermediate:
+            if (b < 0x20) {
+                term.execute(b);
+            } else if (b < 0x30) {
+                collect(b);
+            } else if (b < 0x7f) {
+                state_ = State::Ground;
+                if (!inter_overflow_) term.esc_dispatch(inter_, n_inter_, b);
+            }
+            break;
+
+        case State::CsiEntry:
+        case State::CsiParam:
+        case State::CsiIntermediate:
+            if (b < 0x20) {
+                term.execute(b);
+            } else if (b < 0x30) {
+                collect(b);
+                state_ = State::CsiIntermediate;
+            } else if (b < 0x40) {
+                if (state_ == State::CsiIntermediate) {
+                    state_ = State::CsiIgnore;
+                } else if (b <= '9') {
+                    param_digit(b);
+                    state_ = State::CsiParam;
+                } else if (b == ';' || b == ':') {
+                    param_separator(b);
+                    state_ = State::CsiParam;
+                } else if (state_ == State::CsiEntry) {
+                    prefix_ = b;
+                    state_ = State::CsiParam;
+                } else {
+                    state_ = State::CsiIgnore;
+                }
+            } else if (b < 0x7f) {
+                state_ = State::Ground;
+                finish_params();
+                if (!inter_overflow_) {
+                    term.csi_dispatch(params_, prefix_, inter_, n_inter_, b);
+                    if (term.sync_opened_) {
+                        term.sync_opened_ = false;
+                        return i;
+                    }
+                }
+            }
+            break;
+
+        case State::CsiIgnore:
+            if (b < 0x20) term.execute(b);
+            else if (b >= 0x40 && b < 0x7f) state_ = State::Ground;
+            break;
+
+        case State::DcsEntry:
+        case State::DcsParam:
+        case State::DcsIntermediate:
+            // Device control strings are recognised and skipped.
+            if (b < 0x20) {
+            } else if (b < 0x30) {
+                state_ = State::DcsIntermediate;
+            } else if (b < 0x40) {
+                if (state_ == State::DcsIntermediate || b == ':' ||
+                    (state_ == State::DcsParam && b >= 0x3c)) {
+                    state_ = State::DcsIgnore;
+                } else {
+                    state_ = State::DcsParam;
+                }
+            } else if (b < 0x7f) {
+                state_ = State::DcsPassthrough;
+            }
+            break;
+
+        case State::DcsPassthrough:
+        case State::DcsIgnore:
+        case State::SosPmApcString:
+            break;
+
+        case State::OscString:
+            if (b == BEL) {
+                state_ = State::Ground;
+                if (!osc_overflow_) term.osc_dispatch(osc_, true);
+                osc_.clear();
+            } else if (b >= 0x20) {
+                if (osc_.size() < kMaxOsc) osc_.push_back(char(b));
+                else osc_overflow_ = true;
+            }
+            break;
+        }
+    }
+    return n;
+}
+
+}  // namespace orvane::term

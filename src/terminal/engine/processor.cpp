@@ -1,0 +1,77 @@
+#include "terminal/engine/processor.h"
+
+#include <cstring>
+
+#include "terminal/engine/terminal.h"
+
+namespace orvane::term {
+
+namespace {
+constexpr std::string_view kSyncEnd = "\x1b[?2026l";
+}
+
+Processor::Processor() = default;
+Processor::~Processor() = default;
+
+void Processor::advance(Terminal& term, std::span<const uint8_t> bytes) {
+    const uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    bool applied = false;
+    while (n > 0) {
+        if (!holding_) {
+            std::size_t used = parser_.advance(term, p, n);
+            applied = true;
+            p += used;
+            n -= used;
+            holding_ = term.modes_.sync_update;
+            continue;
+        }
+        // An update is open: hold bytes until it closes or the bound is hit.
+        std::size_t scan_from = held_.size() >= kSyncEnd.size() - 1 ? held_.size() - (kSyncEnd.size() - 1) : 0;
+        std::size_t room = kSyncLimit - held_.size();
+        std::size_t take = n < room ? n : room;
+        held_.append(reinterpret_cast<const char*>(p), take);
+        std::size_t end = held_.find(kSyncEnd, scan_from);
+        if (end != std::string::npos) {
+            std::size_t keep = end + kSyncEnd.size();
+            std::size_t back = held_.size() - keep;  // bytes after the end marker go round again
+            p += take - back;
+            n -= take - back;
+            flush_held(term, keep);
+            applied = true;
+            continue;
+        }
+        p += take;
+        n -= take;
+        if (held_.size() >= kSyncLimit) {
+            flush_held(term, held_.size());
+            term.modes_.sync_update = false;
+            applied = true;
+        }
+    }
+    if (applied) term.chunk_done();
+}
+
+void Processor::flush_held(Terminal& term, std::size_t len) {
+    std::string bytes = std::move(held_);
+    held_.clear();
+    holding_ = false;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    std::size_t n = len;
+    // The held bytes may reopen an update; the parser stops there again.
+    while (n > 0) {
+        std::size_t used = parser_.advance(term, p, n);
+        p += used;
+        n -= used;
+        if (n > 0 && term.modes_.sync_update) {
+            // Nested open inside the held bytes: keep it open over the rest.
+            continue;
+        }
+    }
+    if (term.modes_.sync_update) holding_ = true;
+    // Give the buffer's storage back for the next update.
+    held_.swap(bytes);
+    held_.clear();
+}
+
+}  // namespace orvane::term

@@ -1,0 +1,236 @@
+#pragma once
+// The terminal engine: screen, history, modes, colours and selection of one
+// tab. No threads and no locks: the owner puts it behind its own lock. Bytes
+// reach it through a Processor (processor.h), which keeps the parser state.
+//
+//   term::Terminal term({.columns = 120, .screen_lines = 30}, 10000, std::move(listener));
+//   term::Processor proc;
+//   proc.advance(term, bytes);               // reader thread, under the lock
+//   for (size_t r = 0; r < term.screen_lines(); ++r) paint(term.visible_row(r));
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/engine/cell.h"
+#include "terminal/engine/color.h"
+#include "terminal/engine/event.h"
+#include "terminal/engine/grid.h"
+#include "terminal/engine/selection.h"
+
+namespace orvane::term {
+
+struct Dimensions {
+    std::size_t columns = 120;
+    std::size_t screen_lines = 30;
+};
+
+enum class CursorShape : uint8_t { Block, Underline, Beam, HollowBlock, Hidden };
+
+// Mouse tracking requested by the program (recorded and reported, not acted on).
+enum class MouseMode : uint8_t { None, X10 /*9*/, Click /*1000*/, Drag /*1002*/, Motion /*1003*/ };
+enum class MouseEncoding : uint8_t { Default, Utf8 /*1005*/, Sgr /*1006*/, Urxvt /*1015*/ };
+
+struct Modes {
+    bool show_cursor = true;          // DECTCEM (25)
+    bool app_cursor = false;          // DECCKM (1)
+    bool app_keypad = false;          // DECKPAM/DECKPNM, DECNKM (66)
+    bool bracketed_paste = false;     // 2004
+    bool alt_screen = false;          // 47, 1047, 1049
+    bool focus_reporting = false;     // 1004
+    bool sync_update = false;         // 2026: an update is open
+    bool origin = false;              // DECOM (6)
+    bool autowrap = true;             // DECAWM (7)
+    bool insert = false;              // IRM (4)
+    bool line_feed_new_line = false;  // LNM (20)
+    bool cursor_blinking = false;     // 12, DECSCUSR odd values
+    MouseMode mouse = MouseMode::None;
+    MouseEncoding mouse_encoding = MouseEncoding::Default;
+};
+
+// The cursor as the view paints it.
+struct CursorInfo {
+    Point point;        // screen line (0 = top of the live screen) and column;
+                        // a wide character's left cell when on its right half
+    CursorShape shape;  // Hidden while the program turned the cursor off
+    bool blinking = false;
+};
+
+// Word separators for semantic selection (the defaults every tab uses).
+inline constexpr std::u32string_view kDefaultSemanticSeparators = U",\u2502`|:\"' ()[]{}<>\t";
+
+class Processor;
+
+class Terminal {
+public:
+    // history_limit: the most lines kept above the screen (0 allowed). Memory
+    // grows with the lines actually stored. listener may be null.
+    Terminal(Dimensions size, std::size_t history_limit, std::unique_ptr<EventListener> listener = nullptr);
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // --- size
+    std::size_t columns() const { return grid().columns(); }
+    std::size_t screen_lines() const { return grid().lines(); }
+    // Lines of history of the screen in use (0 on the alternate screen).
+    std::size_t history_size() const { return grid().history(); }
+    std::size_t history_limit() const { return history_limit_; }
+    // Resize to screen_lines by columns (each at least 1). The primary screen
+    // reflows soft-wrapped lines; the alternate screen is cut or padded.
+    void resize(Dimensions size);
+
+    // --- reading cells (never allocates)
+    // line in [-history_size(), screen_lines()); out of range gives an empty row.
+    RowView row(int32_t line) const;
+    // The r-th row on screen counting the display offset: row(r - display_offset()).
+    RowView visible_row(std::size_t r) const;
+    // Text of one line, blanks at the end removed (tests and diagnostics).
+    std::string line_text(int32_t line) const;
+
+    // --- display offset: lines shown above the live screen (0 = live screen)
+    std::size_t display_offset() const { return display_offset_; }
+    // Positive scrolls towards older lines; clamped to 0..history_size().
+    void scroll_display(int32_t delta);
+    void scroll_to_bottom() { display_offset_ = 0; }
+
+    // --- cursor and modes
+    Point cursor_point() const { return {int32_t(cursor_.line), uint32_t(cursor_.col)}; }
+    CursorInfo cursor() const;
+    CursorShape cursor_style() const { return cursor_style_; }  // DECSCUSR choice
+    const Modes& modes() const { return modes_; }
+    const ColorTable& colors() const { return colors_; }
+    const std::string& title() const { return title_; }
+
+    // --- selection (points as in Point: negative lines are history)
+    void start_selection(SelectionType type, Point point, Side side);
+    void update_selection(Point point, Side side);
+    void clear_selection() { selection_.reset(); }
+    const std::optional<Selection>& selection() const { return selection_; }
+    // The cells to paint as selected; empty when nothing (or nothing but a
+    // zero-width span) is selected.
+    std::optional<SelectionRange> selection_range() const;
+    // The selected text: block: each line's cells between the columns, blanks at
+    // the end removed, joined by LF; lines: each line followed by LF; simple and
+    // semantic: start to end, soft-wrapped lines joined without a break.
+    std::string selection_text() const;
+    void set_semantic_separators(std::u32string separators) { separators_ = std::move(separators); }
+
+    // --- actions
+    // Drop every line above the screen and scroll the display to the bottom.
+    void clear_history();
+    // Full reset (as RIS): screen, modes, tab stops, colours, title; the
+    // history is kept.
+    void reset();
+
+    EventListener* listener() const { return listener_.get(); }
+
+private:
+    friend class Processor;
+    friend class Parser;
+    struct CursorState {
+        std::size_t line = 0, col = 0;
+        bool wrap_pending = false;
+    };
+    struct Charsets {
+        uint8_t g[4] = {'B', 'B', 'B', 'B'};
+        uint8_t active = 0;  // 0 = G0 (SI), 1 = G1 (SO)
+        uint8_t single_shift = 0xff;
+        bool ascii_active() const { return g[active] == 'B'; }
+    };
+    struct Saved {
+        CursorState cursor;
+        Cell pen;
+        Charsets charsets;
+        bool origin = false;
+        bool valid = false;
+    };
+
+    Grid& grid() { return modes_.alt_screen ? alt_ : primary_; }
+    const Grid& grid() const { return modes_.alt_screen ? alt_ : primary_; }
+
+    // Called by the processor.
+    void print_ascii(const uint8_t* s, std::size_t n);
+    void print(char32_t c);
+    void execute(uint8_t byte);
+    void esc_dispatch(const uint8_t* intermediates, std::size_t n_inter, uint8_t final);
+    void csi_dispatch(const struct Params& params, uint8_t prefix, const uint8_t* intermediates,
+                      std::size_t n_inter, uint8_t final);
+    void osc_dispatch(std::string_view payload, bool bel_terminated);
+    void chunk_done();
+
+    // Screen operations (terminal.cpp and friends).
+    void emit(Event ev);
+    void pty_write(std::string text);
+    void linefeed();
+    void reverse_index();
+    void carriage_return();
+    void wrap_line();
+    void attach_zero_width(char32_t c);
+    void clear_wide_at(Row& row, std::size_t col);
+    void write_span(Row& row, std::size_t col, std::size_t n);  // clear wide halves cut by a write
+    // Scroll lines [top, bottom) by n; lines leave into history only for the whole screen.
+    void scroll_region_up(std::size_t top, std::size_t bottom, std::size_t n, bool to_history);
+    void scroll_region_down(std::size_t top, std::size_t bottom, std::size_t n);
+    void goto_(std::size_t line, std::size_t col);  // origin-relative when DECOM is on
+    void move_up(std::size_t n);
+    void move_down(std::size_t n);
+    void move_forward(std::size_t n);
+    void move_backward(std::size_t n);
+    void tab_forward(std::size_t n);
+    void tab_backward(std::size_t n);
+    void erase_display(unsigned mode);
+    void erase_line(unsigned mode);
+    void erase_chars(std::size_t n);
+    void insert_blank(std::size_t n);
+    void delete_chars(std::size_t n);
+    void insert_lines(std::size_t n);
+    void delete_lines(std::size_t n);
+    void set_scroll_region(std::size_t top, std::size_t bottom);
+    void save_cursor();
+    void restore_cursor();
+    void set_mode(unsigned mode, bool is_private, bool on);
+    void report_mode(unsigned mode, bool is_private);
+    void set_alt_screen(bool on, bool save_restore, bool clear_on_enter, bool clear_on_exit);
+    void select_graphic_rendition(const struct Params& params);
+    void decaln();
+    void soft_reset();
+    void reset_tabs();
+    void set_cursor_style(unsigned ps);
+    void window_ops(const struct Params& params);
+    void osc_color(std::string_view payload, uint16_t base, bool bel);
+    void osc_dynamic_color(unsigned code, std::string_view payload, bool bel);
+    void osc_reset_colors(std::string_view payload);
+    void osc_clipboard(std::string_view payload, bool bel);
+    Cell blank_cell() const;  // an erased cell: the pen's background only
+    void reflow_primary(std::size_t cols, std::size_t lines, CursorState& cursor);
+    std::size_t top_limit() const { return modes_.origin ? scroll_top_ : 0; }
+    std::size_t bottom_limit() const { return modes_.origin ? scroll_bottom_ : grid().lines(); }
+
+    Grid primary_;
+    Grid alt_;
+    std::size_t history_limit_;
+    std::unique_ptr<EventListener> listener_;
+    CursorState cursor_;
+    Cell pen_;  // template of the next written cell: colours and attribute flags
+    Charsets charsets_;
+    Saved saved_primary_, saved_alt_;
+    Modes modes_;
+    CursorShape cursor_style_ = CursorShape::Block;
+    ColorTable colors_;
+    std::size_t scroll_top_ = 0, scroll_bottom_ = 0;  // [top, bottom)
+    std::vector<bool> tabs_;
+    std::size_t display_offset_ = 0;
+    std::optional<Selection> selection_;
+    std::u32string separators_{kDefaultSemanticSeparators};
+    std::string title_;
+    std::vector<std::string> title_stack_;
+    char32_t last_printed_ = 0;  // for REP
+    bool sync_opened_ = false;   // set when mode 2026 turns on; the parser stops there
+};
+
+}  // namespace orvane::term

@@ -1,0 +1,288 @@
+// Escape and control-sequence dispatch: cursor, editing, modes and replies.
+#include <algorithm>
+#include <string>
+
+#include "terminal/engine/parser.h"
+#include "terminal/engine/terminal.h"
+
+namespace orvane::term {
+
+void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t final) {
+    if (n_inter == 0) {
+        switch (final) {
+        case '7': save_cursor(); break;
+        case '8': restore_cursor(); break;
+        case 'D': linefeed(); break;
+        case 'E': linefeed(); carriage_return(); break;
+        case 'H': if (cursor_.col < tabs_.size()) tabs_[cursor_.col] = true; break;
+        case 'M': reverse_index(); break;
+        case 'c': reset(); break;
+        case '=': modes_.app_keypad = true; break;
+        case '>': modes_.app_keypad = false; break;
+        case 'Z': pty_write("\x1b[?62;22c"); break;
+        case 'N': charsets_.single_shift = 2; break;
+        case 'O': charsets_.single_shift = 3; break;
+        default: break;
+        }
+        return;
+    }
+    if (n_inter == 1) {
+        uint8_t i = inter[0];
+        if (i >= '(' && i <= '+') {
+            charsets_.g[i - '('] = final == '0' ? '0' : 'B';
+        } else if (i == '#' && final == '8') {
+            decaln();
+        }
+    }
+}
+
+void Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inter, std::size_t n_inter,
+                            uint8_t final) {
+    uint8_t i0 = n_inter > 0 ? inter[0] : 0;
+    if (n_inter > 1) return;
+    if (i0 == ' ') {
+        if (final == 'q' && prefix == 0) set_cursor_style(p.get(0));
+        return;
+    }
+    if (i0 == '$') {
+        if (final == 'p') report_mode(p.get(0), prefix == '?');
+        return;
+    }
+    if (i0 == '!') {
+        if (final == 'p') soft_reset();
+        return;
+    }
+    if (i0 != 0) return;
+
+    if (prefix == '?') {
+        switch (final) {
+        case 'h':
+        case 'l':
+            for (std::size_t k = 0; k < p.count; ++k)
+                if (!p.is_sub(k)) set_mode(p.value[k], true, final == 'h');
+            break;
+        case 'n':
+            if (p.get(0) == 6) {
+                std::size_t line = cursor_.line - (modes_.origin ? scroll_top_ : 0);
+                pty_write("\x1b[?" + std::to_string(line + 1) + ";" + std::to_string(cursor_.col + 1) + "R");
+            }
+            break;
+        case 'J': erase_display(p.get(0)); break;
+        case 'K': erase_line(p.get(0)); break;
+        default: break;
+        }
+        return;
+    }
+    if (prefix == '>') {
+        if (final == 'c' && p.get(0) == 0) pty_write("\x1b[>0;10;1c");
+        return;
+    }
+    if (prefix != 0) return;
+
+    switch (final) {
+    case '@': insert_blank(p.at_least(0, 1)); break;
+    case 'A': move_up(p.at_least(0, 1)); break;
+    case 'B': case 'e': move_down(p.at_least(0, 1)); break;
+    case 'C': case 'a': move_forward(p.at_least(0, 1)); break;
+    case 'D': move_backward(p.at_least(0, 1)); break;
+    case 'E': move_down(p.at_least(0, 1)); carriage_return(); break;
+    case 'F': move_up(p.at_least(0, 1)); carriage_return(); break;
+    case 'G': case '`':
+        cursor_.col = std::min<std::size_t>(p.at_least(0, 1) - 1, columns() - 1);
+        cursor_.wrap_pending = false;
+        break;
+    case 'H': case 'f': goto_(p.at_least(0, 1) - 1, p.at_least(1, 1) - 1); break;
+    case 'I': tab_forward(p.at_least(0, 1)); break;
+    case 'J': erase_display(p.get(0)); break;
+    case 'K': erase_line(p.get(0)); break;
+    case 'L': insert_lines(p.at_least(0, 1)); break;
+    case 'M': delete_lines(p.at_least(0, 1)); break;
+    case 'P': delete_chars(p.at_least(0, 1)); break;
+    case 'S': scroll_region_up(scroll_top_, scroll_bottom_, p.at_least(0, 1), true); break;
+    case 'T': scroll_region_down(scroll_top_, scroll_bottom_, p.at_least(0, 1)); break;
+    case 'X': erase_chars(p.at_least(0, 1)); break;
+    case 'Z': tab_backward(p.at_least(0, 1)); break;
+    case 'b': {
+        if (last_printed_ == 0) break;
+        std::size_t n = std::min<std::size_t>(p.at_least(0, 1), columns() * grid().lines());
+        for (std::size_t k = 0; k < n; ++k) print(last_printed_);
+        break;
+    }
+    case 'c':
+        if (p.get(0) == 0) pty_write("\x1b[?62;22c");
+        break;
+    case 'd': {
+        std::size_t col = cursor_.col;
+        goto_(p.at_least(0, 1) - 1, col);
+        break;
+    }
+    case 'g': {
+        unsigned m = p.get(0);
+        if (m == 0) {
+            if (cursor_.col < tabs_.size()) tabs_[cursor_.col] = false;
+        } else if (m == 3) {
+            std::fill(tabs_.begin(), tabs_.end(), false);
+        }
+        break;
+    }
+    case 'h':
+    case 'l':
+        for (std::size_t k = 0; k < p.count; ++k)
+            if (!p.is_sub(k)) set_mode(p.value[k], false, final == 'h');
+        break;
+    case 'm': select_graphic_rendition(p); break;
+    case 'n':
+        if (p.get(0) == 5) {
+            pty_write("\x1b[0n");
+        } else if (p.get(0) == 6) {
+            std::size_t line = cursor_.line - (modes_.origin ? scroll_top_ : 0);
+            pty_write("\x1b[" + std::to_string(line + 1) + ";" + std::to_string(cursor_.col + 1) + "R");
+        }
+        break;
+    case 'r': set_scroll_region(p.at_least(0, 1) - 1, p.get(1)); break;
+    case 's': save_cursor(); break;
+    case 't': window_ops(p); break;
+    case 'u': restore_cursor(); break;
+    default: break;
+    }
+}
+
+void Terminal::set_cursor_style(unsigned ps) {
+    bool blink = modes_.cursor_blinking;
+    switch (ps) {
+    case 0: cursor_style_ = CursorShape::Block; blink = false; break;
+    case 1: cursor_style_ = CursorShape::Block; blink = true; break;
+    case 2: cursor_style_ = CursorShape::Block; blink = false; break;
+    case 3: cursor_style_ = CursorShape::Underline; blink = true; break;
+    case 4: cursor_style_ = CursorShape::Underline; blink = false; break;
+    case 5: cursor_style_ = CursorShape::Beam; blink = true; break;
+    case 6: cursor_style_ = CursorShape::Beam; blink = false; break;
+    default: return;
+    }
+    if (blink != modes_.cursor_blinking) {
+        modes_.cursor_blinking = blink;
+        emit(Event{EventKind::CursorBlinkingChange});
+    }
+}
+
+void Terminal::window_ops(const Params& p) {
+    switch (p.get(0)) {
+    case 14: emit(Event{EventKind::TextAreaSizeRequest}); break;
+    case 18:
+        pty_write("\x1b[8;" + std::to_string(grid().lines()) + ";" + std::to_string(columns()) + "t");
+        break;
+    case 22: {
+        unsigned which = p.get(1);
+        if (which == 0 || which == 2) {
+            if (title_stack_.size() >= 64) title_stack_.erase(title_stack_.begin());
+            title_stack_.push_back(title_);
+        }
+        break;
+    }
+    case 23: {
+        unsigned which = p.get(1);
+        if ((which == 0 || which == 2) && !title_stack_.empty()) {
+            title_ = std::move(title_stack_.back());
+            title_stack_.pop_back();
+            Event ev;
+            ev.kind = EventKind::Title;
+            ev.text = title_;
+            emit(std::move(ev));
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
+    if (!is_private) {
+        if (mode == 4) modes_.insert = on;
+        else if (mode == 20) modes_.line_feed_new_line = on;
+        return;
+    }
+    auto set_mouse = [&](MouseMode m) {
+        MouseMode next = on ? m : (modes_.mouse == m ? MouseMode::None : modes_.mouse);
+        if (next != modes_.mouse) {
+            modes_.mouse = next;
+            emit(Event{EventKind::MouseCursorDirty});
+        }
+    };
+    auto set_encoding = [&](MouseEncoding e) {
+        if (on) modes_.mouse_encoding = e;
+        else if (modes_.mouse_encoding == e) modes_.mouse_encoding = MouseEncoding::Default;
+    };
+    switch (mode) {
+    case 1: modes_.app_cursor = on; break;
+    case 6:
+        modes_.origin = on;
+        goto_(0, 0);
+        break;
+    case 7: modes_.autowrap = on; if (!on) cursor_.wrap_pending = false; break;
+    case 9: set_mouse(MouseMode::X10); break;
+    case 12:
+        if (modes_.cursor_blinking != on) {
+            modes_.cursor_blinking = on;
+            emit(Event{EventKind::CursorBlinkingChange});
+        }
+        break;
+    case 25: modes_.show_cursor = on; break;
+    case 47: set_alt_screen(on, false, false, false); break;
+    case 66: modes_.app_keypad = on; break;
+    case 1000: set_mouse(MouseMode::Click); break;
+    case 1002: set_mouse(MouseMode::Drag); break;
+    case 1003: set_mouse(MouseMode::Motion); break;
+    case 1004: modes_.focus_reporting = on; break;
+    case 1005: set_encoding(MouseEncoding::Utf8); break;
+    case 1006: set_encoding(MouseEncoding::Sgr); break;
+    case 1015: set_encoding(MouseEncoding::Urxvt); break;
+    case 1047: set_alt_screen(on, false, false, !on); break;
+    case 1048:
+        if (on) save_cursor();
+        else restore_cursor();
+        break;
+    case 1049: set_alt_screen(on, true, on, false); break;
+    case 2004: modes_.bracketed_paste = on; break;
+    case 2026:
+        if (on && !modes_.sync_update) sync_opened_ = true;
+        modes_.sync_update = on;
+        break;
+    default: break;
+    }
+}
+
+void Terminal::report_mode(unsigned mode, bool is_private) {
+    // 0 unknown, 1 set, 2 reset.
+    int state = 0;
+    auto b = [](bool v) { return v ? 1 : 2; };
+    if (!is_private) {
+        if (mode == 4) state = b(modes_.insert);
+        else if (mode == 20) state = b(modes_.line_feed_new_line);
+        pty_write("\x1b[" + std::to_string(mode) + ";" + std::to_string(state) + "$y");
+        return;
+    }
+    switch (mode) {
+    case 1: state = b(modes_.app_cursor); break;
+    case 6: state = b(modes_.origin); break;
+    case 7: state = b(modes_.autowrap); break;
+    case 9: state = b(modes_.mouse == MouseMode::X10); break;
+    case 12: state = b(modes_.cursor_blinking); break;
+    case 25: state = b(modes_.show_cursor); break;
+    case 47: case 1047: case 1049: state = b(modes_.alt_screen); break;
+    case 66: state = b(modes_.app_keypad); break;
+    case 1000: state = b(modes_.mouse == MouseMode::Click); break;
+    case 1002: state = b(modes_.mouse == MouseMode::Drag); break;
+    case 1003: state = b(modes_.mouse == MouseMode::Motion); break;
+    case 1004: state = b(modes_.focus_reporting); break;
+    case 1005: state = b(modes_.mouse_encoding == MouseEncoding::Utf8); break;
+    case 1006: state = b(modes_.mouse_encoding == MouseEncoding::Sgr); break;
+    case 1015: state = b(modes_.mouse_encoding == MouseEncoding::Urxvt); break;
+    case 1048: state = 2; break;
+    case 2004: state = b(modes_.bracketed_paste); break;
+    case 2026: state = b(modes_.sync_update); break;
+    default: break;
+    }
+    pty_write("\x1b[?" + std::to_string(mode) + ";" + std::to_string(state) + "$y");
+}
+
+}  // namespace orvane::term

@@ -1,0 +1,108 @@
+// SGR: the pen's colours and attributes.
+#include "terminal/engine/parser.h"
+#include "terminal/engine/terminal.h"
+
+namespace orvane::term {
+
+namespace {
+
+// Parses an extended colour (38/48/58) starting at index i. Returns the
+// number of values consumed after i; `out` is set when the colour is valid.
+std::size_t extended_color(const Params& p, std::size_t i, std::optional<Color>& out) {
+    std::size_t group = p.group_len(i);
+    if (group > 1) {
+        // Colon form: 38:5:n, 38:2:r:g:b or 38:2:id:r:g:b, all in one group.
+        unsigned kind = p.get(i + 1);
+        if (kind == 5 && group >= 3) {
+            out = Color::indexed(uint8_t(std::min(p.get(i + 2), 255u)));
+        } else if (kind == 2 && group >= 5) {
+            std::size_t base = group >= 6 ? i + 3 : i + 2;
+            out = Color::rgb(uint8_t(std::min(p.get(base), 255u)), uint8_t(std::min(p.get(base + 1), 255u)),
+                             uint8_t(std::min(p.get(base + 2), 255u)));
+        }
+        return group - 1;
+    }
+    // Semicolon form: 38;5;n or 38;2;r;g;b.
+    unsigned kind = p.get(i + 1, 0xffff);
+    if (kind == 5) {
+        if (i + 2 >= p.count) return p.count - i - 1;
+        out = Color::indexed(uint8_t(std::min(p.get(i + 2), 255u)));
+        return 2;
+    }
+    if (kind == 2) {
+        if (i + 4 >= p.count) return p.count - i - 1;
+        out = Color::rgb(uint8_t(std::min(p.get(i + 2), 255u)), uint8_t(std::min(p.get(i + 3), 255u)),
+                         uint8_t(std::min(p.get(i + 4), 255u)));
+        return 4;
+    }
+    return i + 1 < p.count ? 1 : 0;
+}
+
+}  // namespace
+
+void Terminal::select_graphic_rendition(const Params& p) {
+    if (p.count == 0) {
+        pen_ = Cell{};
+        return;
+    }
+    uint16_t& f = pen_.flags;
+    for (std::size_t i = 0; i < p.count; ++i) {
+        if (p.is_sub(i)) continue;  // stray sub-parameter
+        unsigned v = p.value[i];
+        switch (v) {
+        case 0: pen_ = Cell{}; break;
+        case 1: f |= flags::Bold; break;
+        case 2: f |= flags::Dim; break;
+        case 3: f |= flags::Italic; break;
+        case 4: {
+            f &= uint16_t(~flags::AllUnderlines);
+            unsigned style = p.is_sub(i + 1) ? p.get(i + 1) : 1;
+            switch (style) {
+            case 0: break;
+            case 1: f |= flags::Underline; break;
+            case 2: f |= flags::DoubleUnderline; break;
+            case 3: f |= flags::Undercurl; break;
+            case 4: f |= flags::DottedUnderline; break;
+            case 5: f |= flags::DashedUnderline; break;
+            default: f |= flags::Underline; break;
+            }
+            break;
+        }
+        case 5: case 6: f |= flags::Blink; break;
+        case 7: f |= flags::Inverse; break;
+        case 8: f |= flags::Hidden; break;
+        case 9: f |= flags::Strikeout; break;
+        case 21: f = uint16_t((f & ~flags::AllUnderlines) | flags::DoubleUnderline); break;
+        case 22: f &= uint16_t(~(flags::Bold | flags::Dim)); break;
+        case 23: f &= uint16_t(~flags::Italic); break;
+        case 24: f &= uint16_t(~flags::AllUnderlines); break;
+        case 25: f &= uint16_t(~flags::Blink); break;
+        case 27: f &= uint16_t(~flags::Inverse); break;
+        case 28: f &= uint16_t(~flags::Hidden); break;
+        case 29: f &= uint16_t(~flags::Strikeout); break;
+        case 38: case 48: case 58: {
+            std::optional<Color> c;
+            i += extended_color(p, i, c);
+            if (c) {
+                if (v == 38) pen_.fg = *c;
+                else if (v == 48) pen_.bg = *c;
+                // 58 (underline colour) is accepted and not kept.
+            }
+            break;
+        }
+        case 39: pen_.fg = NamedColor::Foreground; break;
+        case 49: pen_.bg = NamedColor::Background; break;
+        case 59: break;
+        default:
+            if (v >= 30 && v <= 37) pen_.fg = NamedColor(v - 30);
+            else if (v >= 40 && v <= 47) pen_.bg = NamedColor(v - 40);
+            else if (v >= 90 && v <= 97) pen_.fg = NamedColor(v - 90 + 8);
+            else if (v >= 100 && v <= 107) pen_.bg = NamedColor(v - 100 + 8);
+            break;
+        }
+        // Skip the sub-parameters of this value (already used or not understood).
+        while (i + 1 < p.count && p.is_sub(i + 1)) ++i;
+    }
+}
+
+}  // namespace orvane::term

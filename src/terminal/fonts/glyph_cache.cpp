@@ -85,6 +85,7 @@ void GlyphCache::set_fonts(const FontDefinitions& defs) {
     if (!faces_.empty() && defs.same_as(defs_)) return;
     glyphs_.clear();
     ascii_ = {};
+    last_metrics_ = {};
     for (auto& p : pages_) sink_->destroy(p.texture);
     pages_.clear();
     by_name_.clear();
@@ -149,6 +150,14 @@ GlyphCache::Face* GlyphCache::fallback_face(char32_t cp) {
 }
 
 CellMetrics GlyphCache::metrics(Family family, float size_px) {
+    auto& last = last_metrics_[family_index(family)];
+    const std::uint32_t size_q = quantise(size_px);
+    if (last.first == size_q) return last.second;
+    last = {size_q, measure(family, size_px)};
+    return last.second;
+}
+
+CellMetrics GlyphCache::measure(Family family, float size_px) {
     CellMetrics m{std::max(size_px * 0.6f, 1.0f), std::max(size_px * 1.2f, 1.0f), size_px * 0.9f};
     const auto& names = defs_.family(family);
     Face* f = names.empty() ? nullptr : face_named(names.front());

@@ -63,6 +63,7 @@ public:
 private:
     struct Face;
     struct Page;
+    CellMetrics measure(Family family, float size_px);
     Face* face_named(const std::string& name);
     Face* fallback_face(char32_t cp);
     Glyph render(Face* face, unsigned index, float size_px, float fit_width, float fit_height);
@@ -84,6 +85,7 @@ private:
         std::array<const Glyph*, 128> glyphs{};
     };
     std::array<AsciiRow, 6> ascii_{};
+    std::array<std::pair<std::uint32_t, CellMetrics>, 3> last_metrics_{};  // per family: size asked, metrics
 };
 
 // The process-wide cache the terminal view paints with (GUI thread only).

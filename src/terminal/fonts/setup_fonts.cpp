@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include <imgui_internal.h>
+
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_glyphs.h"
 #include "terminal/fonts/system_fonts.h"
@@ -23,6 +25,7 @@ struct Installed {
     std::array<ImFont*, 3> fonts{};
     std::array<float, 3> line_per_em{1.32f, 1.32f, 1.32f};  // (ascender - descender) / em of each family's first face
     ImVector<ImWchar> ranges;
+    std::optional<FontDefinitions> pending;  // asked for during a frame
 };
 
 Installed& installed() {
@@ -106,13 +109,8 @@ void install_atlas(ImGuiIO& io, Installed& s) {
     if (backend) ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
-}  // namespace
-
-void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path) {
-    static const SystemFonts system = find_system_fonts();
-    FontDefinitions defs = build_font_definitions(font_path, system);
+void install(ImGuiContext* ctx, FontDefinitions defs) {
     Installed& s = installed();
-    if (s.valid && defs.same_as(s.defs)) return;
     s.defs = std::move(defs);
     s.valid = true;
     for (Family fam : {Family::Proportional, Family::Monospace, Family::MonoBold}) {
@@ -127,6 +125,35 @@ void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path)
         install_atlas(ImGui::GetIO(), s);
         ImGui::SetCurrentContext(previous);
     }
+}
+
+bool within_frame(ImGuiContext* ctx) { return ctx && ctx->WithinFrameScope; }
+
+}  // namespace
+
+void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path) {
+    static const SystemFonts system = find_system_fonts();
+    FontDefinitions defs = build_font_definitions(font_path, system);
+    Installed& s = installed();
+    if (s.valid && defs.same_as(s.pending ? *s.pending : s.defs)) return;
+    // The atlas and the glyph pages are in use until the frame is drawn.
+    if (within_frame(ctx)) {
+        s.pending = std::move(defs);
+        return;
+    }
+    s.pending.reset();
+    install(ctx, std::move(defs));
+}
+
+void setup_fonts(ImGuiContext* ctx, const Config& config) { setup_fonts(ctx, config.font_path); }
+
+bool apply_pending_fonts(ImGuiContext* ctx) {
+    Installed& s = installed();
+    if (!s.pending || within_frame(ctx)) return false;
+    FontDefinitions defs = std::move(*s.pending);
+    s.pending.reset();
+    install(ctx, std::move(defs));
+    return true;
 }
 
 const FontDefinitions& installed_font_definitions() { return installed().defs; }

@@ -6,15 +6,23 @@
 
 #include <imgui.h>
 
+#include "config/config.h"
 #include "terminal/fonts/font_definitions.h"
 
 namespace orvane::fonts {
 
 // Builds the definitions (font_path's file or the embedded Regular as
 // "term", the embedded Bold as "term-bold", the system's symbol font last)
-// and installs them. Run it between frames; running it again with the same
-// font_path changes nothing.
+// and installs them; running it again with the same font_path changes
+// nothing. Called during a frame (an import), the change waits for
+// apply_pending_fonts, since the frame still draws with the old fonts.
+void setup_fonts(ImGuiContext* ctx, const Config& config);
 void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path);
+
+// Installs definitions that setup_fonts kept back; the window host calls it
+// before each frame. True when the fonts changed (the toolkit's font texture
+// has been rebuilt).
+bool apply_pending_fonts(ImGuiContext* ctx);
 
 // The definitions installed by the last setup_fonts.
 const FontDefinitions& installed_font_definitions();

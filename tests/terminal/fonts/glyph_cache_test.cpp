@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "terminal/fonts/embedded_fonts.h"
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_glyphs.h"
 #include "terminal/fonts/setup_fonts.h"
@@ -133,5 +134,22 @@ TEST(SetupFonts, AtlasCarriesTheInterfaceCodePointsAndSurvivesARerun) {
     EXPECT_EQ(interface_font(Family::Monospace), mono);  // same definitions: nothing rebuilt
     setup_fonts(ctx, std::string("/no/such/font.ttf"));  // unreadable: the embedded face again
     EXPECT_EQ(interface_font(Family::Monospace), mono);
+
+    // During a frame (an import) the fonts change only before the next one.
+    const std::string other = find_system_fonts().default_monospace.value();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(200, 100);
+    io.DeltaTime = 1.0f / 60;
+    unsigned char* pixels;
+    int w, h;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImGui::NewFrame();
+    setup_fonts(ctx, other);
+    EXPECT_EQ(installed_font_definitions().font("term")->bytes.data.data(), embedded_regular().data());
+    EXPECT_FALSE(apply_pending_fonts(ctx));  // still inside the frame
+    ImGui::EndFrame();
+    EXPECT_TRUE(apply_pending_fonts(ctx));
+    EXPECT_NE(installed_font_definitions().font("term")->bytes.data.data(), embedded_regular().data());
+    EXPECT_FALSE(apply_pending_fonts(ctx));
     ImGui::DestroyContext(ctx);
 }

@@ -1,0 +1,70 @@
+// The real program in a real window on a private Xvfb display.
+#include <gtest/gtest.h>
+
+#include "platform/process.h"
+#include "support/e2e_harness.h"
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string xprop(const e2e::XServer& x, unsigned long window, const char* property) {
+    platform::ProcessOptions o;
+    o.env = {{"DISPLAY", x.display()}};
+    o.timeout = 20s;
+    return platform::run_process({"xprop", "-id", std::to_string(window), property}, o).out;
+}
+
+}  // namespace
+
+TEST(Window, OpensWithItsOptionsAndClosesOnTheWindowManagersCloseMessage) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+    e2e::AppRun app(*x);
+    ASSERT_TRUE(app.start());
+    auto win = app.wait_for_window("Orvane");
+    ASSERT_TRUE(win) << app.stderr_text();
+    EXPECT_NE(app.window_name().find("Orvane"), std::string::npos);
+
+    e2e::Screenshot shot = app.screenshot();
+    ASSERT_TRUE(shot.valid());
+    EXPECT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.height, 780);
+    shot.save_png(app.home() / "window.png");
+
+    EXPECT_NE(xprop(*x, *win, "WM_NORMAL_HINTS").find("minimum size: 520 by 300"), std::string::npos);
+    EXPECT_NE(xprop(*x, *win, "WM_CLASS").find("\"Orvane\", \"Orvane\""), std::string::npos);
+    EXPECT_NE(xprop(*x, *win, "_NET_WM_ICON").find("64 x 64"), std::string::npos);
+
+    ASSERT_TRUE(app.close_window());
+    EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+    EXPECT_FALSE(app.any_process_left());
+}
+
+TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+    e2e::AppRun app(*x);
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
+    ASSERT_TRUE(app.focus());
+    e2e::AppRun::sleep_for(1s);  // let start-up frames settle
+
+    long settled = app.frames_painted();
+    EXPECT_GT(settled, 0);
+    e2e::AppRun::sleep_for(2s);
+    EXPECT_EQ(app.frames_painted(), settled);
+
+    ASSERT_TRUE(app.key("a"));
+    e2e::AppRun::sleep_for(500ms);
+    EXPECT_GT(app.frames_painted(), settled);
+
+    ASSERT_TRUE(app.close_window());
+    EXPECT_EQ(app.wait_exit(), 0);
+    EXPECT_FALSE(app.any_process_left());
+}

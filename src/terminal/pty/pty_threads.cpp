@@ -1,0 +1,68 @@
+#include "terminal/pty/pty_threads.h"
+
+#include <vector>
+
+#include "terminal/engine/processor.h"
+#include "terminal/osc/osc_folder.h"
+
+namespace orvane {
+
+void record_output(TabShared& s, SessionClock::time_point now, std::optional<std::string> folder) {
+    auto gap = now > s.last_output ? now - s.last_output : SessionClock::duration::zero();
+    if (std::chrono::duration_cast<std::chrono::milliseconds>(gap).count() >= kBurstGapMs) s.burst_start = now;
+    s.last_output = now;
+    if (folder) s.working_folder = std::move(*folder);
+}
+
+void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<term::Terminal>> terminal,
+                       Shared<TabShared> shared, platform::Repaint repaint) {
+    std::vector<char> buf(kReadChunk);
+    term::Processor processor;
+    term::OscScanner scanner;
+    for (;;) {
+        long n = reader.read(buf.data(), buf.size());
+        if (n <= 0) break;
+        const std::string_view chunk(buf.data(), static_cast<std::size_t>(n));
+        std::optional<std::string> folder = scanner.scan(chunk);
+        {
+            auto term = terminal->lock();
+            processor.advance(*term, chunk);
+        }
+        {
+            std::lock_guard g(shared->lock);
+            record_output(shared->value, SessionClock::now(), std::move(folder));
+        }
+        repaint.request();
+    }
+    {
+        std::lock_guard g(shared->lock);
+        shared->value.running = false;
+    }
+    repaint.request();
+}
+
+void pty_writer_thread(InputReceiver& rx, platform::PtyWriter& writer) {
+    while (auto buffer = rx.recv()) {
+        if (!writer.write_all(buffer->data(), buffer->size())) return;
+        if (!writer.flush()) return;
+    }
+}
+
+void TermEventProxy::send_event(const term::Event& event) {
+    switch (event.kind) {
+        case term::EventKind::PtyWrite:
+            input_tx_.send(event.text);
+            break;
+        case term::EventKind::Bell: {
+            std::lock_guard g(shared_->lock);
+            shared_->value.bell = true;
+            break;
+        }
+        default:
+            // Titles, clipboard requests, colour and size queries and the
+            // rest get no effect and no answer.
+            break;
+    }
+}
+
+}  // namespace orvane

@@ -1,0 +1,104 @@
+// One terminal tab: a shell in a pseudo-console, its "pty-reader" and
+// "pty-writer" threads, the terminal engine state behind a fair lock and the
+// record those threads share with the GUI thread.
+//
+// Only the GUI thread touches a TabSession. Destroying one releases the tab
+// (drop_tab_session): its hook state file is removed, its process tree
+// killed, and the console closed, after which both threads end by themselves.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/pty.h"
+#include "platform/repaint.h"
+#include "terminal/engine/processor.h"
+#include "terminal/engine/terminal.h"
+#include "terminal/pty/fair_lock.h"
+#include "terminal/pty/input_queue.h"
+#include "terminal/pty/tab_shared.h"
+
+namespace orvane {
+
+using TerminalHandle = std::shared_ptr<FairLocked<term::Terminal>>;
+
+inline constexpr std::uint16_t kSpawnCols = 120;
+inline constexpr std::uint16_t kSpawnRows = 30;
+
+struct TabSession {
+    TabSession() = default;
+    TabSession(TabSession&&) noexcept = default;
+    TabSession& operator=(TabSession&& o) noexcept;
+    ~TabSession();
+
+    TerminalHandle terminal;
+    TabSharedHandle shared;
+    std::string tab_id;
+    std::optional<std::uint32_t> child_pid;
+    // The shell's start time, so that the kill at close never hits a
+    // process that later reused the id.
+    std::optional<std::uint64_t> child_start_time;
+    InputSender input_tx;
+    std::unique_ptr<platform::PtyMaster> pty_master;
+    std::unique_ptr<platform::PtyChild> child;
+    std::uint64_t cols = kSpawnCols;
+    std::uint64_t rows = kSpawnRows;
+    SessionClock::time_point activity_seen_at{};
+    SessionClock::time_point done_seen_at{};
+    // Removes the tab's hook state file; the first step of the release.
+    std::function<void(const std::string& tab_id)> remove_hook_state;
+};
+
+// Everything a spawn needs from the application.
+struct SpawnRequest {
+    std::string shell;         // the program, one text, not split
+    std::string folder;        // the start folder as given (may name nothing)
+    std::uint64_t scrollback = 5000;
+    platform::Repaint repaint; // the reader thread asks for repaints through it
+    std::function<void(const std::string& tab_id)> remove_hook_state;
+    // Where the bash and zsh prompt hooks keep their start-up files; absent:
+    // the application's local data folder.
+    std::optional<std::filesystem::path> hook_dir;
+};
+
+struct SpawnResult {
+    std::optional<TabSession> tab;
+    std::string error;  // the layer's own text when no tab was made
+};
+
+SpawnResult spawn_tab_session(const SpawnRequest& request);
+
+// "Could not start {}: {}" with the shell text and the error.
+std::string spawn_failure_toast(const std::string& shell, const std::string& error);
+
+// Releases the tab; every failure in it is ignored. Runs from ~TabSession.
+void drop_tab_session(TabSession& tab);
+
+// "{pid}-{n}", n from one process-wide counter starting at 1.
+std::string next_tab_id();
+
+// The user's home folder, invalid UTF-8 replaced; "/" when there is none.
+std::string default_start_folder();
+
+// The folder of the bash and zsh hook files: <local data folder>/shell.
+std::optional<std::filesystem::path> default_hook_dir();
+
+// The environment changes every tab's shell gets (in this order): NO_COLOR
+// removed, TERM, COLORTERM, TERM_PROGRAM, ORVANE_TAB_ID.
+void add_tab_environment(platform::PtyCommand& cmd, const std::string& tab_id);
+
+// A copy of the tab's working folder, taken under its lock.
+std::string tab_cwd(const TabSession& tab);
+
+// Writes bytes to the tab's shell: stamps last_input, updates the unsent
+// count, then queues the buffer (dropped quietly when the writer has ended).
+void write_to_tab(TabSession& tab, std::string bytes);
+
+// The unsent-character count after one buffer.
+std::uint64_t next_unsent_count(std::uint64_t count, std::string_view buffer);
+
+}  // namespace orvane

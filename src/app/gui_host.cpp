@@ -6,12 +6,10 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
-#include <thread>
 
+#include "app/repaint_sink.h"
 #include "platform/input_events.h"
 
 namespace orvane {
@@ -28,58 +26,6 @@ static_assert(platform::mods::Shift == GLFW_MOD_SHIFT && platform::mods::Control
               platform::mods::CapsLock == GLFW_MOD_CAPS_LOCK && platform::mods::NumLock == GLFW_MOD_NUM_LOCK);
 static_assert(int(KeyAction::Release) == GLFW_RELEASE && int(KeyAction::Press) == GLFW_PRESS &&
               int(KeyAction::Repeat) == GLFW_REPEAT);
-
-constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
-
-std::int64_t steady_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-}
-
-// Repaint requests from any thread. A request lowers the one deadline with a
-// compare-and-swap and, from another thread, wakes the event loop with an
-// empty event. Nothing here blocks or takes a lock; once the window is gone
-// a request only moves the deadline.
-class HostRepaintSink final : public platform::RepaintSink {
-public:
-    void request_repaint(std::chrono::milliseconds after) override {
-        std::int64_t due = steady_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(after).count();
-        std::int64_t cur = deadline_.load();
-        bool lowered = false;
-        while (due < cur) {
-            if (deadline_.compare_exchange_weak(cur, due)) {
-                lowered = true;
-                break;
-            }
-        }
-        if (!lowered || std::this_thread::get_id() == main_thread_) return;
-        in_flight_.fetch_add(1);
-        if (alive_.load()) glfwPostEmptyEvent();
-        in_flight_.fetch_sub(1);
-    }
-
-    std::int64_t deadline() const { return deadline_.load(); }
-
-    // Whether a requested repaint is due; a due one is consumed, a later one kept.
-    bool take_due(std::int64_t now) {
-        std::int64_t cur = deadline_.load();
-        while (cur <= now) {
-            if (deadline_.compare_exchange_weak(cur, kNoDeadline)) return true;
-        }
-        return false;
-    }
-
-    // After this returns no thread is inside glfwPostEmptyEvent, and none will be.
-    void shut_down() {
-        alive_.store(false);
-        while (in_flight_.load() != 0) std::this_thread::yield();
-    }
-
-private:
-    std::atomic<std::int64_t> deadline_{kNoDeadline};
-    std::atomic<bool> alive_{true};
-    std::atomic<int> in_flight_{0};
-    std::thread::id main_thread_ = std::this_thread::get_id();
-};
 
 // State the GLFW callbacks write into; reached through the window's user pointer.
 struct CallbackState {
@@ -228,7 +174,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 330");
 
-    auto sink = std::make_shared<HostRepaintSink>();
+    auto sink = std::make_shared<HostRepaintSink>(glfwPostEmptyEvent);
     CreationContext ctx{imgui, platform::Repaint(sink), Clock::now()};
     std::unique_ptr<GuiApp> app = create(ctx);
 
@@ -241,15 +187,15 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
             glfwPollEvents();
         } else {
             std::int64_t dl = sink->deadline();
-            if (dl == kNoDeadline) {
+            if (dl == HostRepaintSink::kNoDeadline) {
                 glfwWaitEvents();
             } else {
-                double secs = double(dl - steady_ns()) / 1e9;
+                double secs = double(dl - HostRepaintSink::now_ns()) / 1e9;
                 if (secs > 0) glfwWaitEventsTimeout(secs);
                 else glfwPollEvents();
             }
         }
-        bool due = sink->take_due(steady_ns());
+        bool due = sink->take_due(HostRepaintSink::now_ns());
         bool had_input = callbacks.woke;
         callbacks.woke = false;
         bool closing = glfwWindowShouldClose(window);

@@ -1,0 +1,48 @@
+// The window's answer to repaint requests from any thread. A request lowers
+// one deadline with a compare-and-swap and, from a thread other than the
+// window's, wakes the event loop. Nothing here blocks or takes a lock. Once
+// the window is gone a request only moves the deadline. A later request
+// than the pending one folds into it: the frame it causes reschedules what
+// it still needs.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <thread>
+
+#include "platform/repaint.h"
+
+namespace orvane {
+
+class HostRepaintSink final : public platform::RepaintSink {
+public:
+    static constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
+
+    // `wake` interrupts the window's event wait; it must be safe to call from
+    // any thread while the window exists.
+    explicit HostRepaintSink(void (*wake)()) : wake_(wake) {}
+
+    void request_repaint(std::chrono::milliseconds after) override;
+
+    // Nanoseconds on the steady clock; kNoDeadline when nothing is asked for.
+    std::int64_t deadline() const { return deadline_.load(); }
+
+    // Whether a requested repaint is due at `now`; a due one is consumed, a
+    // later one kept.
+    bool take_due(std::int64_t now);
+
+    // After this returns no thread is inside `wake`, and none will enter it.
+    void shut_down();
+
+    static std::int64_t now_ns();
+
+private:
+    void (*wake_)();
+    std::atomic<std::int64_t> deadline_{kNoDeadline};
+    std::atomic<bool> alive_{true};
+    std::atomic<int> in_wake_{0};
+    std::thread::id window_thread_ = std::this_thread::get_id();
+};
+
+}  // namespace orvane

@@ -1,0 +1,60 @@
+#include "app/repaint_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+namespace {
+std::atomic<int> g_wakes{0};
+void count_wake() { g_wakes.fetch_add(1); }
+}  // namespace
+
+TEST(RepaintSink, KeepsTheEarliestRequestAndConsumesOnlyWhatIsDue) {
+    HostRepaintSink sink(count_wake);
+    EXPECT_EQ(sink.deadline(), HostRepaintSink::kNoDeadline);
+    const auto t = HostRepaintSink::now_ns();
+    sink.request_repaint(250ms);
+    sink.request_repaint(40ms);
+    sink.request_repaint(550ms);  // later than the pending one: folded in
+    const auto d = sink.deadline();
+    EXPECT_GE(d, t + 40'000'000);
+    EXPECT_LT(d, t + 250'000'000);
+    EXPECT_FALSE(sink.take_due(d - 1));
+    EXPECT_EQ(sink.deadline(), d);
+    EXPECT_TRUE(sink.take_due(d));
+    EXPECT_FALSE(sink.take_due(d + 1'000'000'000));
+}
+
+TEST(RepaintSink, OtherThreadsWakeTheWindowUntilItIsGone) {
+    HostRepaintSink sink(count_wake);
+    g_wakes = 0;
+    std::thread([&] { sink.request_repaint(0ms); }).join();
+    EXPECT_EQ(g_wakes.load(), 1);
+    sink.request_repaint(0ms);  // the window's own thread: no wake needed
+    EXPECT_EQ(g_wakes.load(), 1);
+
+    // Many threads hammering while the window goes: after shut_down no wake
+    // happens, and requests still return at once.
+    sink.take_due(HostRepaintSink::now_ns());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([&] {
+            while (!stop) {
+                sink.request_repaint(0ms);
+                sink.take_due(HostRepaintSink::now_ns());
+            }
+        });
+    std::this_thread::sleep_for(20ms);
+    sink.shut_down();
+    int after = g_wakes.load();
+    std::this_thread::sleep_for(20ms);
+    stop = true;
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(g_wakes.load(), after);
+}

@@ -117,6 +117,7 @@ TEST_F(GlyphCacheTest, InstallingTheSameFontsAgainKeepsTheCache) {
 TEST(SetupFonts, AtlasCarriesTheInterfaceCodePointsAndSurvivesARerun) {
     use_texture_sink(std::make_unique<MemoryTextureSink>());
     ImGuiContext* ctx = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
     setup_fonts(ctx, std::nullopt);
     ImFont* mono = interface_font(Family::Monospace);
     ImFont* prop = interface_font(Family::Proportional);

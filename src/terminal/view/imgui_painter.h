@@ -1,0 +1,49 @@
+// A painter over the toolkit's draw list. Grid and free text are drawn from
+// the glyph cache (glyph by glyph, at their cells), so any code point shows.
+// Glyph quads and lines wait until flush(), grouped by texture, so a frame's
+// text costs a few draw commands however many runs it has.
+#pragma once
+#include <vector>
+
+#include "terminal/fonts/glyph_cache.h"
+#include "terminal/view/painter.h"
+
+namespace orvane::view {
+
+class ImGuiPainter : public Painter {
+public:
+    ImGuiPainter(ImDrawList* list, fonts::GlyphCache& glyphs) : list_(list), glyphs_(glyphs) {}
+    ~ImGuiPainter() override { flush(); }
+
+    void fill_rect(ImVec2 min, ImVec2 max, Rgba color, float rounding) override;
+    void stroke_rect(ImVec2 min, ImVec2 max, Rgba color, float width) override;
+    void line(ImVec2 a, ImVec2 b, Rgba color, float width) override;
+    void grid_text(ImVec2 pos, std::span<const char32_t> chars, std::span<const std::uint16_t> cells, float cell_width,
+                   int cell_cells, Rgba color, fonts::Family family, float size) override;
+    ImVec2 text_size(std::string_view text, fonts::Family family, float size) override;
+    void text(ImVec2 pos, std::string_view text, Rgba color, fonts::Family family, float size) override;
+    void flush() override;
+
+private:
+    struct Quad {
+        ImVec2 a, b, uv0, uv1;
+        ImU32 color;
+    };
+    struct Batch {
+        ImTextureID texture;
+        std::vector<Quad> quads;
+    };
+    struct Line {
+        ImVec2 a, b;
+        ImU32 color;
+        float width;
+    };
+    void add_glyph(const fonts::Glyph& g, ImVec2 pen, Rgba color);
+
+    ImDrawList* list_;
+    fonts::GlyphCache& glyphs_;
+    std::vector<Batch> batches_;
+    std::vector<Line> lines_;
+};
+
+}  // namespace orvane::view

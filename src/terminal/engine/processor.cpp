@@ -44,8 +44,10 @@ void Processor::advance(Terminal& term, std::span<const uint8_t> bytes) {
         p += take;
         n -= take;
         if (held_.size() >= kSyncLimit) {
+            // The bound ends the update: everything held is applied at once.
             flush_held(term, held_.size());
             term.modes_.sync_update = false;
+            holding_ = false;
             applied = true;
         }
     }
@@ -58,15 +60,11 @@ void Processor::flush_held(Terminal& term, std::size_t len) {
     holding_ = false;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
     std::size_t n = len;
-    // The held bytes may reopen an update; the parser stops there again.
+    // An update reopened inside the held bytes applies them all the same.
     while (n > 0) {
         std::size_t used = parser_.advance(term, p, n);
         p += used;
         n -= used;
-        if (n > 0 && term.modes_.sync_update) {
-            // Nested open inside the held bytes: keep it open over the rest.
-            continue;
-        }
     }
     if (term.modes_.sync_update) holding_ = true;
     // Give the buffer's storage back for the next update.

@@ -106,7 +106,9 @@ void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& 
                 std::size_t n = row.cells.size();
                 if (r < j && n > 0 && row.cells[n - 1].has(flags::LeadingWideCharSpacer)) --n;
                 if (r == j) {
-                    while (n > 0 && cell_is_blank(row.cells[n - 1])) --n;
+                    // Blanks at the end are dropped, except those before the cursor.
+                    std::size_t keep = r == cursor_abs ? std::min(n, cur.col + (cur.wrap_pending ? 1 : 0)) : 0;
+                    while (n > keep && cell_is_blank(row.cells[n - 1])) --n;
                 }
                 if (r == cursor_abs) cursor_offset = line.size() + cur.col + (cur.wrap_pending ? 1 : 0);
                 for (std::size_t c = 0; c < n; ++c) line.push_back(LineCell{&row, c});

@@ -182,13 +182,17 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
         last_printed_ = s[k - 1];
         s += k;
         n -= k;
-        col += k;
-        if (col >= cols) {
-            cursor_.col = cols - 1;
-            cursor_.wrap_pending = modes_.autowrap;
-        } else {
-            cursor_.col = col;
-        }
+        advance_after_print(col + k, cols);
+    }
+}
+
+// The cursor moves past what was written; at the right edge a wrap is pending.
+void Terminal::advance_after_print(std::size_t col, std::size_t cols) {
+    if (col >= cols) {
+        cursor_.col = cols - 1;
+        cursor_.wrap_pending = modes_.autowrap;
+    } else {
+        cursor_.col = col;
     }
 }
 
@@ -247,13 +251,7 @@ void Terminal::print(char32_t c) {
         row.cells[col] = cell;
     }
     last_printed_ = c;
-    col += std::size_t(w);
-    if (col >= cols) {
-        cursor_.col = cols - 1;
-        cursor_.wrap_pending = modes_.autowrap;
-    } else {
-        cursor_.col = col;
-    }
+    advance_after_print(col + std::size_t(w), cols);
 }
 
 // ---- controls

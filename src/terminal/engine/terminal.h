@@ -171,6 +171,7 @@ private:
     void carriage_return();
     void wrap_line();
     void attach_zero_width(char32_t c);
+    void advance_after_print(std::size_t col, std::size_t cols);
     void clear_wide_at(Row& row, std::size_t col);
     void write_span(Row& row, std::size_t col, std::size_t n);  // clear wide halves cut by a write
     // Scroll lines [top, bottom) by n; lines leave into history only for the whole screen.

@@ -1,0 +1,150 @@
+// Modes, the replies written back to the shell and the events raised.
+#include <gtest/gtest.h>
+
+#include "terminal/engine/fixture.h"
+
+namespace orvane::term::testing {
+namespace {
+
+struct ReplyCase {
+    const char* name;
+    const char* input;
+    const char* reply;
+};
+void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class Reply : public ::testing::TestWithParam<ReplyCase> {};
+
+TEST_P(Reply, WritesBack) {
+    Engine e(10, 5);
+    e.feed(GetParam().input);
+    EXPECT_EQ(e.replies(), GetParam().reply);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, Reply, ::testing::Values(
+    ReplyCase{"dsr5", "\x1b[5n", "\x1b[0n"},
+    ReplyCase{"dsr6", "\x1b[3;4H\x1b[6n", "\x1b[3;4R"},
+    ReplyCase{"dsr6_origin_mode", "\x1b[2;4r\x1b[?6h\x1b[2;3H\x1b[6n", "\x1b[2;3R"},
+    ReplyCase{"da1", "\x1b[c\x1b[0c", "\x1b[?62;22c\x1b[?62;22c"},
+    ReplyCase{"da2", "\x1b[>c", "\x1b[>0;10;1c"},
+    ReplyCase{"decrqm_2026_reset", "\x1b[?2026$p", "\x1b[?2026;2$y"},
+    ReplyCase{"decrqm_2004_set", "\x1b[?2004h\x1b[?2004$p", "\x1b[?2004;1$y"},
+    ReplyCase{"decrqm_unknown", "\x1b[?4242$p", "\x1b[?4242;0$y"},
+    ReplyCase{"decrqm_ansi_irm", "\x1b[4h\x1b[4$p\x1b[20$p", "\x1b[4;1$y\x1b[20;2$y"},
+    ReplyCase{"decrqm_mouse", "\x1b[?1002h\x1b[?1006h\x1b[?1000$p\x1b[?1002$p\x1b[?1006$p",
+              "\x1b[?1000;2$y\x1b[?1002;1$y\x1b[?1006;1$y"},
+    ReplyCase{"decrqm_alt", "\x1b[?1049h\x1b[?1049$p\x1b[?25l\x1b[?25$p", "\x1b[?1049;1$y\x1b[?25;2$y"},
+    ReplyCase{"chars_size", "\x1b[18t", "\x1b[8;5;10t"},
+    ReplyCase{"color_query_no_reply", "\x1b]11;?\x07\x1b]4;1;?\x1b\\", ""},
+    ReplyCase{"pixel_size_query_no_reply", "\x1b[14t", ""},
+    ReplyCase{"clipboard_load_no_reply", "\x1b]52;c;?\x07", ""}), [](const auto& i) { return std::string(i.param.name); });
+
+TEST(Modes, FlagsFollowTheSequences) {
+    Engine e(10, 5);
+    const Modes& m = e.term->modes();
+    EXPECT_TRUE(m.show_cursor);
+    EXPECT_TRUE(m.autowrap);
+    e.feed("\x1b[?1h\x1b[?2004h\x1b[?25l\x1b=\x1b[?1004h\x1b[?1003h\x1b[?1015h");
+    EXPECT_TRUE(m.app_cursor);
+    EXPECT_TRUE(m.bracketed_paste);
+    EXPECT_FALSE(m.show_cursor);
+    EXPECT_TRUE(m.app_keypad);
+    EXPECT_TRUE(m.focus_reporting);
+    EXPECT_EQ(m.mouse, MouseMode::Motion);
+    EXPECT_EQ(m.mouse_encoding, MouseEncoding::Urxvt);
+    EXPECT_EQ(e.term->cursor().shape, CursorShape::Hidden);
+    e.feed("\x1b[?9h");
+    EXPECT_EQ(m.mouse, MouseMode::X10);
+    e.feed("\x1b[?9l\x1b[?1l\x1b>\x1b[?25h");
+    EXPECT_EQ(m.mouse, MouseMode::None);
+    EXPECT_FALSE(m.app_cursor);
+    EXPECT_FALSE(m.app_keypad);
+    // Several modes in one sequence.
+    e.feed("\x1b[?1;2004l");
+    EXPECT_FALSE(m.bracketed_paste);
+}
+
+TEST(Modes, CursorStyle) {
+    struct Case { const char* seq; CursorShape shape; bool blinking; };
+    const Case cases[] = {{"\x1b[0 q", CursorShape::Block, false}, {"\x1b[1 q", CursorShape::Block, true},
+                          {"\x1b[2 q", CursorShape::Block, false}, {"\x1b[3 q", CursorShape::Underline, true},
+                          {"\x1b[4 q", CursorShape::Underline, false}, {"\x1b[5 q", CursorShape::Beam, true},
+                          {"\x1b[6 q", CursorShape::Beam, false}};
+    for (const Case& c : cases) {
+        Engine e(10, 2);
+        e.feed(c.seq);
+        EXPECT_EQ(e.term->cursor().shape, c.shape) << c.seq;
+        EXPECT_EQ(e.term->cursor().blinking, c.blinking) << c.seq;
+        bool event = false;
+        for (auto& ev : e.recorder->events) event |= ev.kind == EventKind::CursorBlinkingChange;
+        EXPECT_EQ(event, c.blinking) << c.seq;
+    }
+}
+
+TEST(Events, BellTitleClipboardColourAndSize) {
+    Engine e(10, 2);
+    e.feed("\x07\x1b]0;one\x07\x1b]2;two\x1b\\\x1b[22t\x1b]2;three\x07\x1b[23t");
+    e.feed("\x1b]52;c;aGVsbG8=\x07\x1b]52;p;?\x1b\\\x1b]10;?\x07\x1b]4;3;?;5;?\x07\x1b[14t\x1b[?1000h");
+    std::vector<std::string> seen;
+    for (auto& ev : e.recorder->events) {
+        switch (ev.kind) {
+        case EventKind::Bell: seen.push_back("bell"); break;
+        case EventKind::Title: seen.push_back("title:" + ev.text); break;
+        case EventKind::ClipboardStore: seen.push_back("store:" + ev.text); break;
+        case EventKind::ClipboardLoad:
+            seen.push_back(std::string("load:") + (ev.clipboard == ClipboardType::Selection ? "p" : "c") +
+                           (ev.terminator == "\x1b\\" ? ":st" : ":bel"));
+            break;
+        case EventKind::ColorRequest: seen.push_back("color:" + std::to_string(ev.index)); break;
+        case EventKind::TextAreaSizeRequest: seen.push_back("size"); break;
+        case EventKind::MouseCursorDirty: seen.push_back("mouse"); break;
+        default: break;
+        }
+    }
+    const std::vector<std::string> want = {"bell", "title:one", "title:two", "title:three", "title:two",
+                                           "store:hello", "load:p:st", "color:256", "color:3", "color:5",
+                                           "size", "mouse"};
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(e.term->title(), "two");
+}
+
+TEST(Events, WakeupOncePerChunk) {
+    Engine e(10, 2);
+    e.feed("abc");
+    e.feed("def");
+    int wakeups = 0;
+    for (auto& ev : e.recorder->events) wakeups += ev.kind == EventKind::Wakeup;
+    EXPECT_EQ(wakeups, 2);
+}
+
+TEST(Colors, OscSetsAndResetsOverrides) {
+    Engine e(10, 2);
+    const ColorTable& t = e.term->colors();
+    e.feed("\x1b]4;1;rgb:ff/80/00;200;#102030\x07");
+    EXPECT_EQ(t[1], (Rgb{255, 128, 0}));
+    EXPECT_EQ(t[200], (Rgb{0x10, 0x20, 0x30}));
+    e.feed("\x1b]10;rgb:ffff/0000/8080\x07\x1b]11;#abc\x07\x1b]12;rgb:1/2/3\x07");
+    EXPECT_EQ(t[NamedColor::Foreground], (Rgb{255, 0, 0x80}));
+    EXPECT_EQ(t[NamedColor::Background], (Rgb{0xa0, 0xb0, 0xc0}));
+    EXPECT_EQ(t[NamedColor::Cursor], (Rgb{0x11, 0x22, 0x33}));
+    e.feed("\x1b]4;1;nonsense\x07\x1b]4;999;#000000\x07");
+    EXPECT_EQ(t[1], (Rgb{255, 128, 0}));
+    e.feed("\x1b]104;1\x07");
+    EXPECT_FALSE(t[1].has_value());
+    EXPECT_TRUE(t[200].has_value());
+    e.feed("\x1b]104\x07\x1b]110\x07\x1b]111\x07");
+    EXPECT_FALSE(t[200].has_value());
+    EXPECT_FALSE(t[NamedColor::Foreground].has_value());
+    EXPECT_FALSE(t[NamedColor::Background].has_value());
+    EXPECT_TRUE(t[NamedColor::Cursor].has_value());
+    e.feed("\x1b]112\x07");
+    EXPECT_FALSE(t[NamedColor::Cursor].has_value());
+}
+
+TEST(Colors, ReplyFormatting) {
+    EXPECT_EQ(format_color_reply(1, 0xff, 0x80, 0, "\x07"), "\x1b]4;1;rgb:ffff/8080/0000\x07");
+    EXPECT_EQ(format_color_reply(257, 1, 2, 3, "\x1b\\"), "\x1b]11;rgb:0101/0202/0303\x1b\\");
+}
+
+}  // namespace
+}  // namespace orvane::term::testing

@@ -44,7 +44,9 @@ void resize_if_needed(TabSession& tab, GridSize grid) {
         tab.pty_master->resize(platform::PtySize{static_cast<std::uint16_t>(grid.rows), static_cast<std::uint16_t>(grid.cols)});
 }
 
-void keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
+}  // namespace
+
+void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
     KeyboardContext kc;
     kc.application_cursor = modes.app_cursor;
     kc.bracketed_paste = modes.bracketed_paste;
@@ -66,7 +68,7 @@ void keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
     for (auto& b : pending) write_to_tab(ctx.tab, std::move(b));
 }
 
-void wheel_step(TerminalViewContext& ctx, float ch, bool alt_screen) {
+void view_wheel_step(TerminalViewContext& ctx, float ch, bool alt_screen) {
     double notches = 0;
     for (auto& e : ctx.input.events) {
         if (e.taken || e.kind != platform::InputKind::Wheel) continue;
@@ -84,6 +86,8 @@ void wheel_step(TerminalViewContext& ctx, float ch, bool alt_screen) {
     }
     ctx.tab.terminal->lock()->scroll_display(lines);
 }
+
+namespace {
 
 void mouse_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid, bool hovered) {
     ImGuiIO& io = ImGui::GetIO();
@@ -184,8 +188,8 @@ void terminal_view(TerminalViewContext& ctx) {
 
     // 5. Input.
     const term::Modes modes = ctx.tab.terminal->lock()->modes();
-    if (ctx.keyboard_allowed && !ImGui::GetIO().WantTextInput) keyboard_step(ctx, modes);
-    if (hovered) wheel_step(ctx, cell.ch, modes.alt_screen);
+    if (ctx.keyboard_allowed && !ImGui::GetIO().WantTextInput) view_keyboard_step(ctx, modes);
+    if (hovered) view_wheel_step(ctx, cell.ch, modes.alt_screen);
     mouse_step(ctx, geo, grid, hovered);
 
     // 6. Background, then 7-13 painting, clipped to the region.

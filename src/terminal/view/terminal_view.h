@@ -33,6 +33,13 @@ struct TerminalViewContext {
 // Runs inside a toolkit window that covers the region.
 void terminal_view(TerminalViewContext& ctx);
 
+// The keyboard part of the input step: key, text and clipboard events and
+// dropped files become writes; any write first returns the display to the
+// live screen and clears the selection.
+void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes);
+// The wheel: history scrolling, or cursor keys on the alternate screen.
+void view_wheel_step(TerminalViewContext& ctx, float ch, bool alt_screen);
+
 // Copies the tab's selection to the clipboard and clears the selection;
 // true when text went to the clipboard.
 bool copy_selection(TabSession& tab, Clipboard* clipboard);

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include "terminal/engine/processor.h"
+#include "terminal/view/terminal_view.h"
+
+using namespace orvane;
+using namespace orvane::view;
+
+namespace {
+
+class FakeClipboard : public Clipboard {
+public:
+    std::optional<std::string> content;
+    std::optional<std::string> text() override { return content; }
+    void set_text(const std::string& t) override { content = t; }
+    bool has_image() override { return false; }
+};
+
+// A tab without a shell: the engine, the shared record and an input queue
+// whose other end the test reads.
+class ViewStepsTest : public ::testing::Test {
+protected:
+    InputQueue queue = make_input_queue();
+    TabSession tab;
+    float carry = 0;
+    FakeClipboard clipboard;
+    platform::InputEvents input;
+    std::optional<TerminalViewContext> ctx;
+
+    void SetUp() override {
+        tab.terminal = std::make_shared<FairLocked<term::Terminal>>(term::Dimensions{20, 3}, 100);
+        tab.shared = make_shared_cell<TabShared>();
+        tab.input_tx = queue.sender;
+        queue.sender.release();
+        ctx.emplace(TerminalViewContext{tab, {}, {}, palettes[0], 14, 1, true, true, false, carry, &clipboard, input});
+        // Ten lines: seven of them scrolled into history.
+        term::Processor p;
+        auto t = tab.terminal->lock();
+        for (int i = 0; i < 10; ++i) p.advance(*t, "line " + std::to_string(i) + "\r\n");
+    }
+    // Everything written to the shell, one entry per write.
+    std::vector<std::string> written() {
+        tab.input_tx.release();
+        std::vector<std::string> out;
+        while (auto b = queue.receiver.recv()) out.push_back(*b);
+        return out;
+    }
+    term::Modes modes() { return tab.terminal->lock()->modes(); }
+};
+
+}  // namespace
+
+TEST_F(ViewStepsTest, TypingReturnsToTheLiveScreenAndClearsTheSelection) {
+    {
+        auto t = tab.terminal->lock();
+        t->scroll_display(4);
+        t->start_selection(term::SelectionType::Simple, term::Point{-2, 0}, term::Side::Left);
+    }
+    // The wheel scrolls but leaves the selection alone.
+    input.push_wheel(0, -1, 10, 10);  // one notch towards newer lines: three lines
+    view_wheel_step(*ctx, 17, false);
+    EXPECT_EQ(tab.terminal->lock()->display_offset(), 1u);
+    EXPECT_TRUE(tab.terminal->lock()->selection());
+
+    input.clear();
+    input.push_text(U'a', 0);
+    input.push_drop({"/tmp/x y", "/tmp/z"}, 1, 1);
+    view_keyboard_step(*ctx, modes());
+    EXPECT_EQ(tab.terminal->lock()->display_offset(), 0u);
+    EXPECT_FALSE(tab.terminal->lock()->selection());
+    EXPECT_EQ(written(), (std::vector<std::string>{"a", "\"/tmp/x y\" \"/tmp/z\""}));
+    // The writes went through write_to_tab: one typed character and the 19 of the paths.
+    EXPECT_EQ(read_shared(tab.shared).unsent_chars, 20u);
+}
+
+TEST_F(ViewStepsTest, WheelOnTheAlternateScreenSendsCursorKeys) {
+    term::Processor p;
+    p.advance(*tab.terminal->lock(), "\x1b[?1049h");
+    input.push_wheel(0, 1, 10, 10);
+    view_wheel_step(*ctx, 17, modes().alt_screen);
+    EXPECT_EQ(written(), (std::vector<std::string>(3, "\x1b[A")));
+    EXPECT_EQ(tab.terminal->lock()->display_offset(), 0u);
+}
+
+TEST_F(ViewStepsTest, CopyWithAndWithoutASelection) {
+    // Nothing selected: Ctrl+C reaches the shell.
+    input.push_key(GLFW_KEY_C, 0, platform::KeyAction::Press, GLFW_MOD_CONTROL);
+    view_keyboard_step(*ctx, modes());
+    // A selection with text: copied, nothing sent, no selection left.
+    {
+        auto t = tab.terminal->lock();
+        t->start_selection(term::SelectionType::Simple, term::Point{0, 0}, term::Side::Left);
+        t->update_selection(term::Point{0, 5}, term::Side::Right);
+    }
+    input.clear();
+    input.push_key(GLFW_KEY_C, 0, platform::KeyAction::Press, GLFW_MOD_CONTROL);
+    view_keyboard_step(*ctx, modes());
+    EXPECT_EQ(clipboard.content, "line 8");
+    EXPECT_FALSE(tab.terminal->lock()->selection());
+    EXPECT_EQ(written(), (std::vector<std::string>{"\x03"}));
+}
+
+TEST_F(ViewStepsTest, CopySelectionWithoutAClipboardDropsTheText) {
+    {
+        auto t = tab.terminal->lock();
+        t->start_selection(term::SelectionType::Simple, term::Point{0, 0}, term::Side::Left);
+        t->update_selection(term::Point{0, 3}, term::Side::Right);
+    }
+    EXPECT_FALSE(copy_selection(tab, nullptr));
+    EXPECT_FALSE(tab.terminal->lock()->selection());
+}

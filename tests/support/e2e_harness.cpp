@@ -132,34 +132,42 @@ std::unique_ptr<XServer> XServer::start(const Options& opts, std::string* why) {
         return nullptr;
     };
     if (!xvfb_installed()) return fail("Xvfb is not installed");
-    int fds[2];
-    if (::pipe(fds) != 0) return fail("pipe failed");
     std::unique_ptr<XServer> x(new XServer());
     std::string screen = std::to_string(opts.width) + "x" + std::to_string(opts.height) + "x24";
-    // Xvfb picks a free display itself and writes its number to the pipe
-    // once it accepts connections.
-    x->xvfb_ = start_child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
-                           current_environment(), "", "", fds[1]);
-    ::close(fds[1]);
+    // Each try names a display; Xvfb's lock file makes a taken number fail at
+    // once, and -displayfd reports the number when the server accepts
+    // connections. Parallel tests start from different numbers.
     std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    auto until = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < until) {
-        if (::poll(&p, 1, 200) > 0) {
-            char buf[32];
-            ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, std::size_t(n));
-            if (number.find('\n') != std::string::npos) break;
+    const int first = 100 + int(::getpid() % 800);
+    for (int n = first; n < first + 40 && number.empty(); ++n) {
+        int fds[2];
+        if (::pipe(fds) != 0) return fail("pipe failed");
+        pid_t pid = start_child({"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 screen, "-nolisten", "tcp"},
+                                current_environment(), "", "", fds[1]);
+        ::close(fds[1]);
+        std::string got;
+        pollfd p{fds[0], POLLIN, 0};
+        auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until) {
+            if (::poll(&p, 1, 200) > 0) {
+                char buf[32];
+                ssize_t r = ::read(fds[0], buf, sizeof buf);
+                if (r <= 0) break;  // the server ended: the number is taken
+                got.append(buf, std::size_t(r));
+                if (got.find('\n') != std::string::npos) break;
+            }
+        }
+        ::close(fds[0]);
+        while (!got.empty() && (got.back() == '\n' || got.back() == ' ')) got.pop_back();
+        if (got == std::to_string(n)) {
+            number = got;
+            x->xvfb_ = pid;
+        } else {
+            stop_child(pid);
         }
     }
-    ::close(fds[0]);
-    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-    if (number.empty()) {
-        stop_child(x->xvfb_);
-        x->xvfb_ = -1;
-        return fail("Xvfb did not report a display");
-    }
+    if (number.empty()) return fail("Xvfb could not start on a free display");
     x->display_ = ":" + number;
     if (opts.compositor) {
         auto env = current_environment();

@@ -38,7 +38,7 @@ bool xvfb_installed();
         if (!::orvane::e2e::xvfb_installed()) GTEST_SKIP() << "Xvfb is not installed"; \
     } while (0)
 
-// An Xvfb server on a display number it picked itself; stopped on destruction.
+// An Xvfb server on a free display number; stopped on destruction.
 class XServer {
 public:
     struct Options {

@@ -18,9 +18,11 @@
 #include "app/frame.h"
 #include "app/gui_host.h"
 #include "app/pending_confirm.h"
+#include "config/config.h"
 #include "config/theme.h"
 #include "platform/repaint.h"
 #include "platform/shared.h"
+#include "terminal/pty/tab_session.h"
 #include "watchers/git/git_watcher.h"
 
 namespace orvane {
@@ -54,10 +56,10 @@ public:
 
     // ---- members, in the order the application state lists them ----
     PendingConfirm pending_confirm;
-    // config: Config                         (configuration)
+    Config config;
     std::optional<std::filesystem::path> config_path;
     std::string resolved_shell;
-    // tabs: std::vector<TabSession>          (tab sessions)
+    std::vector<TabSession> tabs;
     Shared<std::vector<std::string>> git_watch_folders = make_shared_cell<std::vector<std::string>>();
     GitStatusShare git_status = make_shared_cell<GitStatusMap>();
     Shared<std::vector<std::uint32_t>> port_watch_pids = make_shared_cell<std::vector<std::uint32_t>>();
@@ -156,6 +158,22 @@ public:
     Rgba surface_color() const;
     // Writes the configuration now (and stops the save clock).
     void save_config(Instant now);
+
+    // ---- tab list operations ----
+    // Opens a tab running resolved_shell in the folder, appended at the end;
+    // on failure the toast "Could not start {}: {}" and no tab. Returns
+    // whether a tab was added.
+    bool spawn_tab(const std::string& folder);
+    // The name shown for tab `index` (an existing tab).
+    std::string tab_display_name(std::size_t index) const;
+    // Removes and releases the tab; keeps active_tab and the rename field
+    // consistent; with no tab left, records the session, saves and closes the
+    // window. An index past the end does nothing.
+    void close_tab(Frame& frame, std::size_t index);
+    // Makes the text the one notice on screen, from now.
+    void show_toast(std::string text);
+    // Records the open tabs' folders and active_tab into config.
+    void snapshot_session();
 };
 
 }  // namespace orvane

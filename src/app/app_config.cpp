@@ -22,7 +22,7 @@ void App::update_config_file(Frame& frame) {
 }
 
 void App::update_session_and_save(Frame& frame) {
-    // snapshot_session goes here (configuration).
+    snapshot_session();
     switch (debounced_save_step(dirty_since, frame.now)) {
     case SaveStep::Nothing:
         break;

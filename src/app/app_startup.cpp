@@ -34,8 +34,7 @@ std::unique_ptr<App> App::create(CreationContext& ctx, std::optional<std::string
 }
 
 void App::startup_shell() {
-    // The `shell` setting goes in here once the configuration is wired in.
-    resolved_shell = resolve_shell(std::nullopt, platform::get_env);
+    resolved_shell = resolve_shell(config.shell, platform::get_env);
 }
 
 }  // namespace orvane

@@ -1,22 +1,49 @@
-// The frame and start-up steps over the tab list.
+// The tab list: opening tabs at start-up, closing ended ones each frame, and
+// the operations the rest of the application shares (display name, close,
+// toast).
 #include <algorithm>
 
 #include "app/app.h"
+#include "app/folder_key.h"
 #include "watchers/git/watch_list.h"
 
 namespace orvane {
 
+bool App::spawn_tab(const std::string& folder) {
+    SpawnRequest req;
+    req.shell = resolved_shell;
+    req.folder = folder;
+    req.scrollback = config.scrollback;
+    req.repaint = repaint;
+    SpawnResult r = spawn_tab_session(req);
+    if (!r.tab) {
+        show_toast(spawn_failure_toast(resolved_shell, r.error));
+        return false;
+    }
+    tabs.push_back(std::move(*r.tab));
+    return true;
+}
+
 void App::startup_restore_tabs() {
-    // spawn_tab_session for each saved tab goes here (tab sessions).
+    active_tab = static_cast<std::size_t>(config.active_tab);
+    const std::vector<SavedTab> saved = config.session;
+    for (const auto& t : saved) spawn_tab(t.cwd);
 }
 
 void App::startup_open_start_folder(const std::optional<std::string>& start_folder) {
-    // Selecting the restored tab whose folder key equals the start folder's,
-    // or opening a new last tab there, goes here (tab sessions).
+    if (!start_folder) return;
+    const std::string key = folder_key(*start_folder);
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        if (folder_key(tab_cwd(tabs[i])) == key) {
+            active_tab = i;
+            return;
+        }
+    }
+    if (spawn_tab(*start_folder)) active_tab = tabs.size() - 1;
 }
 
 void App::startup_default_tab() {
-    // With still no tab: spawn_tab_session in default_start_folder goes here.
+    if (tabs.empty()) spawn_tab(default_start_folder());
 }
 
 void App::startup_clamp_active_tab() {
@@ -24,24 +51,61 @@ void App::startup_clamp_active_tab() {
 }
 
 bool App::close_ended_tabs(Frame& frame) {
-    // Closing every tab whose shell has ended goes here (tab sessions);
-    // return false when that left no tab, so the frame ends.
+    for (std::size_t i = 0; i < tabs.size();) {
+        if (read_shared(tabs[i].shared).running) {
+            ++i;
+            continue;
+        }
+        close_tab(frame, i);  // the next tab moves into place i
+        if (tabs.empty()) return false;
+    }
     return true;
 }
 
-std::size_t App::tab_count() const {
-    // tabs.size() once tab sessions are wired in.
-    return 0;
-}
+std::size_t App::tab_count() const { return tabs.size(); }
 
 std::optional<std::string> App::active_tab_display_name() const {
-    // tab_display_name of active_tab goes here; absent while no tab exists.
-    return std::nullopt;
+    if (active_tab >= tabs.size()) return std::nullopt;
+    return tab_display_name(active_tab);
+}
+
+std::string App::tab_display_name(std::size_t index) const {
+    return folder_display_name(tab_cwd(tabs[index]), config.tab_names);
+}
+
+void App::close_tab(Frame& frame, std::size_t index) {
+    if (index >= tabs.size()) return;
+    {
+        TabSession removed = std::move(tabs[index]);
+        tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    }  // released here: hook state file, process tree, console
+    if (tabs.empty()) {
+        snapshot_session();
+        save_config(Clock::now());
+        frame.close();
+        return;
+    }
+    if (active_tab >= index && active_tab != 0) --active_tab;
+    rename.reset();
+}
+
+void App::show_toast(std::string text) { toast = Toast{std::move(text), Clock::now()}; }
+
+void App::snapshot_session() {
+    std::vector<SavedTab> session;
+    session.reserve(tabs.size());
+    for (const auto& t : tabs) session.push_back(SavedTab{tab_cwd(t)});
+    config.session = std::move(session);
+    config.active_tab = active_tab;
 }
 
 void App::update_watch_lists(Frame& frame) {
-    std::vector<std::string> folders;  // tab_cwd of every tab goes in here
-    std::vector<std::uint32_t> pids;   // child_pid of every tab that has one, in tab order
+    std::vector<std::string> folders;
+    std::vector<std::uint32_t> pids;
+    for (const auto& t : tabs) {
+        folders.push_back(tab_cwd(t));
+        if (t.child_pid) pids.push_back(*t.child_pid);
+    }
     rewrite_git_watch_folders(git_watch_folders, std::move(folders));
     replace_if_changed(port_watch_pids, std::move(pids));
 }

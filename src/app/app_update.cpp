@@ -33,7 +33,7 @@ void App::update(Frame& frame) {
 void App::on_exit() {
     // Records the open tabs, saves whether or not anything is dirty, then
     // sends the "close" usage event without waiting for it.
-    // snapshot_session(...) goes here (tab sessions and configuration).
+    snapshot_session();
     save_config(Clock::now());
     // The "close" usage event goes here (usage statistics).
 }

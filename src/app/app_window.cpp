@@ -52,7 +52,7 @@ void App::apply_close_confirm_outcome(Frame& frame, ConfirmOutcome outcome) {
             close_confirmed = true;
             frame.close();
         } else if (was.kind == PendingConfirm::Kind::ConfirmCloseTab) {
-            // App::close_tab(was.tab) goes here (tab list operations).
+            close_tab(frame, was.tab);
         }
         return;
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "app/frame_rules.h"
 
@@ -15,6 +18,13 @@ namespace {
 class AppFrames : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The App opens a tab: its shell runs in temporary folders.
+        char tmpl[] = "/tmp/orvane-app-frames-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(tmpl));
+        home_ = tmpl;
+        ::setenv("HOME", tmpl, 1);
+        ::setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
         ctx_ = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
@@ -28,6 +38,8 @@ protected:
     void TearDown() override {
         app.reset();
         ImGui::DestroyContext(ctx_);
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
     }
 
     Frame run(Instant now, bool close_requested = false) {
@@ -42,6 +54,7 @@ protected:
     }
 
     const Instant t0 = Instant{} + 1000s;
+    std::string home_;
     ImGuiContext* ctx_ = nullptr;
     std::unique_ptr<App> app;
 };

@@ -1,0 +1,159 @@
+// The tab list of the App: start-up tabs, closing (by index, ended shells,
+// the last tab), display names and the toast, with real shells.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "app/app.h"
+#include "app/folder_key.h"
+
+using namespace orvane;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class AppTabs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvane-app-tabs-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(tmpl));
+        root_ = fs::canonical(tmpl);
+        for (const char* d : {"home", "a", "b", "c"}) fs::create_directories(root_ / d);
+        ::setenv("HOME", (root_ / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        ::setenv("SHELL", "/bin/sh", 1);
+        ::unsetenv("COMSPEC");
+        imgui_ = ImGui::CreateContext();
+    }
+    void TearDown() override {
+        app.reset();
+        ImGui::DestroyContext(imgui_);
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void create(std::optional<std::string> start_folder = std::nullopt) {
+        CreationContext cc{imgui_, {}, Clock::now()};
+        app = App::create(cc, std::move(start_folder));
+    }
+    // Four tabs in home, a, b, c.
+    void four_tabs() {
+        create();
+        for (const char* d : {"a", "b", "c"}) ASSERT_TRUE(app->spawn_tab((root_ / d).string()));
+        ASSERT_EQ(app->tabs.size(), 4u);
+    }
+    std::vector<std::string> ids() const {
+        std::vector<std::string> out;
+        for (const auto& t : app->tabs) out.push_back(t.tab_id);
+        return out;
+    }
+
+    fs::path root_;
+    ImGuiContext* imgui_ = nullptr;
+    std::unique_ptr<App> app;
+};
+
+}  // namespace
+
+TEST_F(AppTabs, StartUpOpensTheStartFolderOrTheHomeFolder) {
+    create();
+    ASSERT_EQ(app->tabs.size(), 1u);
+    EXPECT_EQ(tab_cwd(app->tabs[0]), (root_ / "home").string());
+    EXPECT_EQ(app->resolved_shell, "/bin/sh");
+    app.reset();
+
+    create((root_ / "a").string());
+    ASSERT_EQ(app->tabs.size(), 1u);
+    EXPECT_EQ(tab_cwd(app->tabs[0]), (root_ / "a").string());
+    EXPECT_EQ(app->active_tab, 0u);
+}
+
+TEST_F(AppTabs, ClosingKeepsTheSelectionOnTheSameShell) {
+    four_tabs();
+    auto before = ids();
+    app->active_tab = 3;
+    Frame f;
+    app->close_tab(f, 2);
+    EXPECT_EQ(app->active_tab, 2u);
+    EXPECT_EQ(app->tabs[2].tab_id, before[3]);
+
+    app->active_tab = 0;
+    app->close_tab(f, 0);
+    EXPECT_EQ(app->active_tab, 0u);
+    EXPECT_EQ(app->tabs[0].tab_id, before[1]);
+
+    ASSERT_TRUE(app->spawn_tab((root_ / "c").string()));
+    app->active_tab = 2;
+    app->close_tab(f, 2);
+    EXPECT_EQ(app->active_tab, 1u) << "closing the selected last tab selects the new last one";
+    app->close_tab(f, 7);
+    EXPECT_EQ(app->tabs.size(), 2u) << "an index past the end does nothing";
+    EXPECT_FALSE(f.commands.close);
+}
+
+TEST_F(AppTabs, ClosingAnyTabDropsAnOpenRenameField) {
+    four_tabs();
+    app->rename = RenameField{3, "typed"};
+    Frame f;
+    app->close_tab(f, 0);
+    EXPECT_FALSE(app->rename);
+}
+
+TEST_F(AppTabs, ClosingTheLastTabRecordsTheSessionAndClosesTheWindow) {
+    create();
+    app->config.session = {SavedTab{"/old"}};
+    Frame f;
+    app->close_tab(f, 0);
+    EXPECT_TRUE(app->tabs.empty());
+    EXPECT_TRUE(app->config.session.empty());
+    EXPECT_TRUE(f.commands.close);
+}
+
+TEST_F(AppTabs, EndedShellsNextToEachOtherCloseInTheSameFrame) {
+    four_tabs();
+    auto before = ids();
+    write_to_tab(app->tabs[1], "exit\r");
+    write_to_tab(app->tabs[2], "exit\r");
+    auto ended = [&](std::size_t i) { return !read_shared(app->tabs[i].shared).running; };
+    for (int i = 0; i < 500 && !(ended(1) && ended(2)); ++i) std::this_thread::sleep_for(10ms);
+    Frame f;
+    EXPECT_TRUE(app->close_ended_tabs(f));
+    EXPECT_EQ(ids(), (std::vector<std::string>{before[0], before[3]}));
+
+    write_to_tab(app->tabs[0], "exit\r");
+    write_to_tab(app->tabs[1], "exit\r");
+    for (int i = 0; i < 500 && !(ended(0) && ended(1)); ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(app->close_ended_tabs(f)) << "no tab left: the frame ends here";
+    EXPECT_TRUE(f.commands.close);
+}
+
+TEST_F(AppTabs, DisplayNameFollowsTheBoundNameOrTheFolder) {
+    create((root_ / "a").string());
+    EXPECT_EQ(app->tab_display_name(0), "a");
+    app->config.tab_names[folder_key(root_.string() + "/A/")] = "Project";
+    EXPECT_EQ(app->tab_display_name(0), "Project");
+    EXPECT_EQ(app->active_tab_display_name(), "Project");
+}
+
+TEST_F(AppTabs, ABadShellShowsTheToastAndAddsNoTab) {
+    create();
+    app->resolved_shell = "/nonexistent/sh";
+    EXPECT_FALSE(app->spawn_tab((root_ / "a").string()));
+    EXPECT_EQ(app->tabs.size(), 1u);
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text, "Could not start /nonexistent/sh: No such file or directory");
+}
+
+TEST_F(AppTabs, ANewToastReplacesTheOldAndRestartsItsClock) {
+    create();
+    app->show_toast("first");
+    const Instant first_at = app->toast->shown_at;
+    std::this_thread::sleep_for(2ms);
+    app->show_toast("second");
+    EXPECT_EQ(app->toast->text, "second");
+    EXPECT_GT(app->toast->shown_at, first_at);
+}

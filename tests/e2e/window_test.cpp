@@ -53,7 +53,9 @@ TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
     ASSERT_TRUE(app.focus());
-    e2e::AppRun::sleep_for(1s);  // let start-up frames settle
+    // Let start-up frames settle: the first tab's prompt, and the watchers'
+    // first passes over its folder (the git watcher runs every 1.5 s).
+    e2e::AppRun::sleep_for(2500ms);
 
     long settled = app.frames_painted();
     EXPECT_GT(settled, 0);

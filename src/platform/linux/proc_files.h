@@ -1,0 +1,42 @@
+// Small helpers for reading /proc without streams.
+#pragma once
+#include <string>
+
+namespace orvane::platform::linux_proc {
+
+// Reads a whole (small, virtual) file relative to dirfd into out; false on
+// any failure.
+bool read_at(int dirfd, const char* name, std::string& out);
+
+// Calls fn(pid, dirfd) for every numeric entry of /proc that can be opened.
+template <class Fn>
+void for_each_pid(Fn&& fn);
+
+}  // namespace orvane::platform::linux_proc
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orvane::platform::linux_proc {
+
+template <class Fn>
+void for_each_pid(Fn&& fn) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return;
+    while (dirent* e = ::readdir(proc)) {
+        const char* n = e->d_name;
+        if (*n < '0' || *n > '9') continue;
+        char* end = nullptr;
+        unsigned long pid = std::strtoul(n, &end, 10);
+        if (*end != '\0' || pid == 0 || pid > 0xffffffffUL) continue;
+        int fd = ::openat(::dirfd(proc), n, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        fn(static_cast<std::uint32_t>(pid), fd);
+        ::close(fd);
+    }
+    ::closedir(proc);
+}
+
+}  // namespace orvane::platform::linux_proc

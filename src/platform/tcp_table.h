@@ -1,0 +1,53 @@
+// The system's TCP sockets with the processes that own them.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace orvane::platform {
+
+enum class TcpState : std::uint8_t {
+    Closed,
+    Listen,
+    SynSent,
+    SynReceived,
+    Established,
+    FinWait1,
+    FinWait2,
+    CloseWait,
+    Closing,
+    LastAck,
+    TimeWait,
+    DeleteTcb,
+    Unknown,
+};
+
+struct IpAddress {
+    bool v6 = false;
+    std::array<std::uint8_t, 16> bytes{};  // network order; the first 4 for IPv4
+    bool operator==(const IpAddress&) const = default;
+};
+
+struct TcpSocket {
+    IpAddress local_addr;
+    std::uint16_t local_port = 0;
+    IpAddress remote_addr;
+    std::uint16_t remote_port = 0;
+    TcpState state = TcpState::Unknown;
+    std::vector<std::uint32_t> pids;  // owning processes
+    bool operator==(const TcpSocket&) const = default;
+};
+
+struct TcpTableError {
+    enum class Kind { RetriesExhausted, CallFailed } kind = Kind::CallFailed;
+    std::uint32_t code = 0;  // the failing call's result (errno here)
+    std::string message;
+};
+
+// IPv4 sockets, then IPv6 ones. With listening_only, other states are left
+// out before their owners are looked up, which keeps a pass cheap.
+std::variant<std::vector<TcpSocket>, TcpTableError> tcp_sockets(bool listening_only);
+
+}  // namespace orvane::platform

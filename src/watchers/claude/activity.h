@@ -1,0 +1,47 @@
+// A tab's Claude state: the hook state file's word when there is one, else a
+// guess from the Claude processes in the tab's tree and the output and input
+// timing.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/shared.h"
+#include "watchers/ports/listening_port.h"
+
+namespace orvane {
+
+enum class ActivityState : std::uint8_t { Working = 0, Waiting = 1, Idle = 2, NotRunning = 3 };
+
+// Tab id → hook state (0 working, 1 waiting, 2 idle).
+using ClaudeStates = std::unordered_map<std::string, std::uint8_t>;
+
+// 0, 1, 2 for "working", "waiting", "idle" (white space around ignored,
+// case-sensitive); 3 for anything else.
+std::uint8_t parse_hook_state(std::string_view text);
+
+// The two output and input stamps of a tab, read under its lock.
+struct TabTimes {
+    std::chrono::steady_clock::time_point last_output;
+    std::chrono::steady_clock::time_point last_input;
+};
+
+// The decision once the three values are known; ages below zero count as zero.
+ActivityState decide_activity(std::optional<std::uint8_t> hook_state, bool in_claude_set,
+                              std::chrono::nanoseconds output_age, std::chrono::nanoseconds input_age);
+
+// Takes the locks one at a time: claude_tab_pids, claude_states, then the
+// tab's own record through read_times (which returns the stamps and now).
+struct TabTimesNow {
+    TabTimes times;
+    std::chrono::steady_clock::time_point now;
+};
+ActivityState tab_activity(std::optional<std::uint32_t> child_pid, const std::string& tab_id,
+                           const Shared<ClaudeTabPids>& claude_tab_pids, const Shared<ClaudeStates>& claude_states,
+                           const std::function<TabTimesNow()>& read_times);
+
+}  // namespace orvane

@@ -1,0 +1,261 @@
+#include "watchers/claude/claude_hooks.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/system.h"
+#include "watchers/common/unicode_text.h"
+
+namespace orvane {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct TextRead {
+    bool missing = false;
+    std::string text;
+    std::string error;  // set on any failure other than a missing file
+};
+
+TextRead read_text(const fs::path& path) {
+    TextRead r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) r.missing = true;
+        else r.error = std::strerror(errno);
+        return r;
+    }
+    char buf[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            r.error = std::strerror(errno);
+            break;
+        }
+        if (n == 0) break;
+        r.text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return r;
+}
+
+struct TooDeep : std::exception {
+    const char* what() const noexcept override { return "nesting deeper than 128 levels"; }
+};
+
+std::variant<json, std::string> parse_json_text(const fs::path& path, const std::string& text) {
+    if (trim_unicode_space(text).empty()) return json::object();
+    try {
+        // The parser reports the depth of each value; deeper documents are
+        // refused before they are built.
+        json::parser_callback_t limit = [](int depth, json::parse_event_t ev, json&) {
+            if ((ev == json::parse_event_t::object_start || ev == json::parse_event_t::array_start) &&
+                depth >= kMaxJsonDepth)
+                throw TooDeep();
+            return true;
+        };
+        return json::parse(text, limit, true);
+    } catch (const std::exception& e) {
+        return path.string() + " is not valid JSON: " + e.what();
+    }
+}
+
+std::string os_error(const std::error_code& ec) { return ec.message(); }
+
+// The file that a write must replace: the settings file itself, or the file
+// at the end of its chain of symbolic links, so that the links survive.
+std::variant<fs::path, std::string> write_target(const fs::path& path) {
+    fs::path cur = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        auto st = fs::symlink_status(cur, ec);
+        if (ec || !fs::is_symlink(st)) return cur;
+        fs::path next = fs::read_symlink(cur, ec);
+        if (ec) return os_error(ec);
+        cur = next.is_absolute() ? next : cur.parent_path() / next;
+    }
+    return std::string(std::strerror(ELOOP));
+}
+
+fs::path with_suffix(const fs::path& p, const char* suffix) {
+    fs::path out = p;
+    out += suffix;
+    return out;
+}
+
+std::optional<std::string> write_file_replacing(const fs::path& target, const std::string& bytes) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return os_error(ec);
+    struct stat old {};
+    bool had = ::stat(target.c_str(), &old) == 0;
+    fs::path tmp = with_suffix(target, ".orvane-tmp");
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return std::string(std::strerror(errno));
+    auto fail = [&](int err) {
+        ::close(fd);
+        return std::optional<std::string>(std::strerror(err));
+    };
+    // The user's own permissions stay on the new file.
+    if (had && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) return std::string(std::strerror(errno));
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+HookInstallResult failure(const std::string& reason) {
+    return {false, "Could not enable Claude integration: " + reason};
+}
+
+json own_group(const HookBinding& b, const std::string& exe_form) {
+    json entry = {{"command", exe_form + " hook " + std::string(b.word)}, {"timeout", 5}, {"type", "command"}};
+    json group = {{"hooks", json::array({entry})}};
+    if (b.matcher) group["matcher"] = std::string(*b.matcher);
+    return group;
+}
+
+}  // namespace
+
+std::optional<fs::path> claude_settings_path() {
+    auto home = platform::home_dir();
+    if (!home) return std::nullopt;
+    return *home / ".claude" / "settings.json";
+}
+
+std::variant<json, std::string> read_json_file(const fs::path& path) {
+    TextRead r = read_text(path);
+    if (r.missing) return json::object();
+    if (!r.error.empty()) return r.error;
+    return parse_json_text(path, r.text);
+}
+
+bool is_own_hook_group(const json& group) {
+    if (!group.is_object()) return false;
+    auto it = group.find("hooks");
+    if (it == group.end() || !it->is_array()) return false;
+    for (const auto& entry : *it) {
+        if (!entry.is_object()) continue;
+        auto cmd = entry.find("command");
+        if (cmd == entry.end() || !cmd->is_string()) continue;
+        std::string lower = to_lower_unicode(cmd->get_ref<const std::string&>());
+        if (lower.find("orvane") != std::string::npos && lower.find(" hook ") != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string hook_exe_path(const std::string& exe) {
+    bool plain = !exe.empty();
+    for (unsigned char c : exe) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  std::strchr("/._-+,:@%=", c) != nullptr;
+        if (!ok || c == 0) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return exe;
+    std::string out = "'";
+    for (char c : exe) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    out += "'";
+    return out;
+}
+
+bool claude_hooks_installed(const fs::path& settings_path) {
+    auto read = read_json_file(settings_path);
+    const json* root = std::get_if<json>(&read);
+    if (!root || !root->is_object()) return false;
+    auto hooks = root->find("hooks");
+    if (hooks == root->end() || !hooks->is_object()) return false;
+    for (const auto& b : hook_bindings) {
+        auto ev = hooks->find(std::string(b.event));
+        if (ev == hooks->end() || !ev->is_array()) return false;
+        bool found = false;
+        for (const auto& g : *ev) found = found || is_own_hook_group(g);
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool claude_hooks_installed() {
+    auto path = claude_settings_path();
+    return path && claude_hooks_installed(*path);
+}
+
+json with_own_hooks(json root, const std::string& exe_form) {
+    if (!root.is_object()) root = json::object();
+    if (!root.contains("hooks") || !root["hooks"].is_object()) root["hooks"] = json::object();
+    json& hooks = root["hooks"];
+    for (const auto& b : hook_bindings) {
+        json& list = hooks[std::string(b.event)];
+        if (!list.is_array()) list = json::array();
+        json kept = json::array();
+        for (auto& g : list)
+            if (!is_own_hook_group(g)) kept.push_back(std::move(g));
+        kept.push_back(own_group(b, exe_form));
+        list = std::move(kept);
+    }
+    return root;
+}
+
+HookInstallResult install_claude_hooks(const std::optional<fs::path>& settings_path,
+                                       const std::optional<fs::path>& exe) {
+    if (!settings_path) return failure("cannot locate home directory");
+    const fs::path& path = *settings_path;
+    TextRead current = read_text(path);
+    if (!current.error.empty()) return failure(current.error);
+    json root = json::object();
+    if (!current.missing) {
+        auto parsed = parse_json_text(path, current.text);
+        if (auto* err = std::get_if<std::string>(&parsed)) return failure(*err);
+        root = std::move(std::get<json>(parsed));
+    }
+
+    fs::path backup = with_suffix(path, ".orvane-backup");
+    std::error_code ec;
+    bool backup_exists = fs::exists(fs::symlink_status(backup, ec));
+    if (!current.missing && !backup_exists) {
+        fs::copy_file(path, backup, ec);
+        if (ec) return failure(os_error(ec));
+    }
+    if (!exe) return failure("cannot locate the running executable");
+
+    // A document that is not an object is replaced whole; that is only safe
+    // while the backup holds exactly these bytes.
+    if (!root.is_object() && !current.missing) {
+        TextRead saved = read_text(backup);
+        if (!saved.error.empty() || saved.missing || saved.text != current.text)
+            return failure(path.string() +
+                           " does not hold a JSON object and an older backup exists; left unchanged");
+    }
+
+    json next = with_own_hooks(std::move(root), hook_exe_path(exe->string()));
+    std::string bytes = next.dump(2, ' ', false, json::error_handler_t::replace);
+
+    auto target = write_target(path);
+    if (auto* err = std::get_if<std::string>(&target)) return failure(*err);
+    if (auto err = write_file_replacing(std::get<fs::path>(target), bytes)) return failure(*err);
+    return {true, "Claude integration enabled in " + path.string() + " (restart running Claude sessions)"};
+}
+
+HookInstallResult install_claude_hooks() { return install_claude_hooks(claude_settings_path(), platform::current_exe()); }
+
+}  // namespace orvane

@@ -1,0 +1,65 @@
+// Wiring this program into Claude Code's user settings: one hook group per
+// event whose command runs "<exe> hook <word>" inside the tab.
+#pragma once
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace orvane {
+
+struct HookBinding {
+    std::string_view event;
+    std::optional<std::string_view> matcher;
+    std::string_view word;
+};
+
+inline constexpr std::array<HookBinding, 6> hook_bindings{{
+    {"SessionStart", std::nullopt, "idle"},
+    {"UserPromptSubmit", std::nullopt, "working"},
+    {"PreToolUse", "*", "working"},
+    {"Notification", std::nullopt, "waiting"},
+    {"Stop", std::nullopt, "idle"},
+    {"SessionEnd", std::nullopt, "end"},
+}};
+
+// Deeper documents are refused when read.
+inline constexpr int kMaxJsonDepth = 128;
+
+// ~/.claude/settings.json, or nothing without a home folder.
+std::optional<std::filesystem::path> claude_settings_path();
+
+// A missing file or one holding only white space reads as an empty object.
+std::variant<nlohmann::json, std::string> read_json_file(const std::filesystem::path& path);
+
+// An object whose "hooks" array holds an entry whose command, lower-cased,
+// contains "orvane" and " hook ".
+bool is_own_hook_group(const nlohmann::json& group);
+
+// The executable as it is written into the hook commands. Claude Code runs
+// them through a POSIX shell, so a path with any character the shell treats
+// specially is single-quoted.
+std::string hook_exe_path(const std::string& exe);
+
+bool claude_hooks_installed(const std::filesystem::path& settings_path);
+bool claude_hooks_installed();  // at the default settings path
+
+// Adds this program's groups (replacing older ones, keeping the user's) and
+// writes the file through a temporary file; keeps one backup of the file as
+// it was before the first installation. Returns the toast to show.
+struct HookInstallResult {
+    bool ok = false;
+    std::string toast;
+};
+HookInstallResult install_claude_hooks(const std::optional<std::filesystem::path>& settings_path,
+                                       const std::optional<std::filesystem::path>& exe);
+HookInstallResult install_claude_hooks();  // default path, running executable
+
+// The settings document after the installation, without touching any file.
+nlohmann::json with_own_hooks(nlohmann::json root, const std::string& exe_form);
+
+}  // namespace orvane

@@ -1,0 +1,129 @@
+#include "watchers/claude/hook_state_files.h"
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/folders.h"
+
+namespace orvane {
+
+namespace {
+constexpr FileTime kUnitsPerSecond = 10'000'000;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+constexpr FileTime kOneDay = 86'400 * kUnitsPerSecond;
+// A state word with a line break fits many times over; a longer file holds
+// no word and is not read further.
+constexpr std::size_t kMaxStateBytes = 64;
+}  // namespace
+
+FileTime file_time_from_timespec(std::int64_t seconds, std::int64_t nanoseconds) {
+    std::int64_t s = seconds + kSecondsFrom1601To1970;
+    if (s < 0) return 0;
+    return static_cast<FileTime>(s) * kUnitsPerSecond + static_cast<FileTime>(nanoseconds / 100);
+}
+
+FileTime file_time_now() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return file_time_from_timespec(ts.tv_sec, ts.tv_nsec);
+}
+
+bool hook_state_is_stale(std::uint32_t low, std::uint32_t high, FileTime now) {
+    FileTime file = (static_cast<FileTime>(high) << 32) | low;
+    if (file > now) return false;
+    return now - file > kOneDay;
+}
+
+std::optional<std::filesystem::path> hook_state_folder() {
+    auto folders = platform::resolve_app_folders();
+    if (!folders) return std::nullopt;
+    return folders->data_local_dir / "claude";
+}
+
+void remove_hook_state_file_in(const std::filesystem::path& folder, const std::string& tab_id) {
+    std::error_code ec;
+    std::filesystem::remove(folder / tab_id, ec);
+}
+
+void remove_hook_state_file(const std::string& tab_id) {
+    if (auto folder = hook_state_folder()) remove_hook_state_file_in(*folder, tab_id);
+}
+
+namespace {
+
+// Reads at most kMaxStateBytes of a regular file, never following a link and
+// never blocking on a pipe or device placed there.
+std::optional<std::string> read_state_bytes(int dir, const char* name) {
+    int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMaxStateBytes) {
+        char buf[kMaxStateBytes + 1];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n >= 0 && static_cast<std::size_t>(n) <= kMaxStateBytes) out = std::string(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+}  // namespace
+
+ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now) {
+    ClaudeStates states;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return states;
+    int dir = ::dirfd(d);
+    while (true) {
+        errno = 0;
+        dirent* e = ::readdir(d);
+        if (!e) break;  // the end, or a failure part way: what was read counts
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        struct stat st {};
+        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        FileTime written = file_time_from_timespec(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        if (hook_state_is_stale(static_cast<std::uint32_t>(written), static_cast<std::uint32_t>(written >> 32), now)) {
+            if (!S_ISDIR(st.st_mode)) ::unlinkat(dir, name, 0);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        auto text = read_state_bytes(dir, name);
+        if (!text) continue;
+        auto state = parse_hook_state(*text);
+        if (state > 2) continue;
+        states.emplace(name, state);
+    }
+    ::closedir(d);
+    return states;
+}
+
+bool claude_watcher_pass(const std::filesystem::path& folder, const Shared<ClaudeStates>& claude_states,
+                         const platform::Repaint& repaint, FileTime now) {
+    ClaudeStates next = read_hook_states(folder, now);
+    std::lock_guard g(claude_states->lock);
+    if (claude_states->value == next) return false;
+    claude_states->value = std::move(next);
+    // The repaint request never waits for a lock, so it may be made here.
+    repaint.request();
+    return true;
+}
+
+void run_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint) {
+    ::pthread_setname_np(::pthread_self(), "claude-watcher");
+    auto folder = hook_state_folder();
+    if (!folder) return;
+    while (true) {
+        claude_watcher_pass(*folder, claude_states, repaint, file_time_now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
+}  // namespace orvane

@@ -1,0 +1,44 @@
+// The per-tab hook state files under data_local_dir/claude, and the
+// "claude-watcher" thread that turns them into the shared state map.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/repaint.h"
+#include "platform/shared.h"
+#include "watchers/claude/activity.h"
+
+namespace orvane {
+
+// 100-nanosecond units since 1601-01-01 UTC, the unit of file times here.
+using FileTime = std::uint64_t;
+FileTime file_time_now();
+FileTime file_time_from_timespec(std::int64_t seconds, std::int64_t nanoseconds);
+
+// True when the file was last written more than one day before now; a time
+// in the future is never stale.
+bool hook_state_is_stale(std::uint32_t low, std::uint32_t high, FileTime now);
+
+// data_local_dir/claude, or nothing without application folders.
+std::optional<std::filesystem::path> hook_state_folder();
+
+// Deletes the tab's file; every error is ignored.
+void remove_hook_state_file(const std::string& tab_id);
+void remove_hook_state_file_in(const std::filesystem::path& folder, const std::string& tab_id);
+
+// One pass over the folder: stale files are deleted, regular files holding
+// one of the three words give the map. A missing folder gives an empty map.
+ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now);
+
+// One pass of the watcher: reads the folder and replaces the share when the
+// result differs, requesting a repaint under the lock. Returns whether it did.
+bool claude_watcher_pass(const std::filesystem::path& folder, const Shared<ClaudeStates>& claude_states,
+                         const platform::Repaint& repaint, FileTime now);
+
+// The thread's body: a pass every 250 ms for the life of the process; ends at
+// once when the application folders cannot be found.
+void run_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint);
+
+}  // namespace orvane

@@ -1,0 +1,66 @@
+#include "watchers/claude/kill_all.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "watchers/common/unicode_text.h"
+
+namespace orvane {
+
+namespace {
+bool contains(const std::string& s, std::string_view part) { return s.find(part) != std::string::npos; }
+}  // namespace
+
+std::vector<std::uint32_t> claude_cli_pids(const std::vector<platform::ProcessEntry>& processes) {
+    std::vector<std::uint32_t> out;
+    for (const auto& p : processes) {
+        if (!p.exe) continue;
+        std::string name = to_lower_unicode(p.name);
+        if (name.rfind("node", 0) == 0) {
+            // npm's package: the script lies under @anthropic-ai/claude-code.
+            bool cli = std::any_of(p.cmdline.begin(), p.cmdline.end(),
+                                   [](const std::string& a) { return contains(to_lower_unicode(a), "claude-code"); });
+            if (cli) out.push_back(p.pid);
+            continue;
+        }
+        std::string path = to_lower_unicode(*p.exe);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (contains(path, "anthropicclaude") || contains(path, "windowsapps") || contains(path, ".app/")) continue;
+        if (name == "claude" || name == "claude.exe" || contains(path, "/.local/share/claude/versions/"))
+            out.push_back(p.pid);
+    }
+    return out;
+}
+
+void kill_all_claude(KillAllJob job, platform::Repaint repaint, ProcessSource source, TreeKiller kill_tree,
+                     KillAllTiming timing) {
+    std::vector<std::uint32_t> found = claude_cli_pids(source());
+    for (auto pid : found) kill_tree(pid);
+    std::vector<std::uint32_t> left = found;
+    auto deadline = std::chrono::steady_clock::now() + timing.wait;
+    while (true) {
+        auto now_found = claude_cli_pids(source());
+        // Only the processes found at the start count; a Claude started
+        // meanwhile is neither waited for nor reported.
+        std::erase_if(left, [&](std::uint32_t pid) {
+            return std::find(now_found.begin(), now_found.end(), pid) == now_found.end();
+        });
+        if (left.empty() || std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(timing.poll);
+    }
+    {
+        std::lock_guard g(job->lock);
+        job->value = KillAllReport{found.size(), left.size()};
+    }
+    repaint.request();
+}
+
+ProcessSource system_process_source() {
+    auto table = std::make_shared<platform::ProcessTable>();
+    return [table] {
+        table->refresh();
+        return table->processes();
+    };
+}
+
+}  // namespace orvane

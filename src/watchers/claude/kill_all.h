@@ -1,0 +1,47 @@
+// Stopping every running Claude Code CLI before an update: find them, kill
+// each one's process tree, wait up to 5 s for them to go, report.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/process_table.h"
+#include "platform/repaint.h"
+#include "platform/shared.h"
+
+namespace orvane {
+
+struct KillAllReport {
+    std::size_t found = 0;     // Claude processes found at the start
+    std::size_t survived = 0;  // of those, still running when the wait ended
+    std::size_t killed() const { return found - survived; }
+    bool operator==(const KillAllReport&) const = default;
+};
+
+// Absent while the job runs; set once when it has finished.
+using KillAllJob = Shared<std::optional<KillAllReport>>;
+
+// The strict test: the CLI as installed natively or through npm, never the
+// desktop application.
+std::vector<std::uint32_t> claude_cli_pids(const std::vector<platform::ProcessEntry>& processes);
+
+// Where the job gets the process table and how it kills a tree; the program
+// passes the whole system's table and the process-tree kill.
+using ProcessSource = std::function<std::vector<platform::ProcessEntry>()>;
+using TreeKiller = std::function<void(std::uint32_t pid)>;
+
+struct KillAllTiming {
+    std::chrono::milliseconds wait{5000};
+    std::chrono::milliseconds poll{200};
+};
+
+// The body of the kill-all thread.
+void kill_all_claude(KillAllJob job, platform::Repaint repaint, ProcessSource source, TreeKiller kill_tree,
+                     KillAllTiming timing = {});
+
+// The system's own process table, as a source.
+ProcessSource system_process_source();
+
+}  // namespace orvane

@@ -1,0 +1,139 @@
+#include "watchers/ports/port_watcher.h"
+
+#include <algorithm>
+#include <chrono>
+#include <pthread.h>
+#include <thread>
+#include <unordered_set>
+
+#include "watchers/common/unicode_text.h"
+
+namespace orvane {
+
+namespace {
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+std::string_view last_component(std::string_view path) {
+    auto cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+bool is_claude_process(const platform::ProcessEntry& p) {
+    std::string name = to_lower_unicode(p.name);
+    if (starts_with(name, "claude")) return true;
+    std::string first = p.cmdline.empty() ? std::string() : to_lower_unicode(p.cmdline.front());
+    if (last_component(first) == "claude") return true;
+    if (starts_with(name, "node")) {
+        for (const auto& arg : p.cmdline)
+            if (to_lower_unicode(arg).find("claude") != std::string::npos) return true;
+    }
+    // The native build runs from a folder named after its version.
+    return p.exe && p.exe->find("/.local/share/claude/versions/") != std::string::npos;
+}
+
+ProcessMap process_map(const std::vector<platform::ProcessEntry>& processes) {
+    ProcessMap map;
+    map.reserve(processes.size());
+    for (const auto& p : processes) map.emplace(p.pid, ProcessInfo{p.name, p.parent_pid, is_claude_process(p)});
+    return map;
+}
+
+std::vector<PortOwner> listening_pairs(
+    const std::variant<std::vector<platform::TcpSocket>, platform::TcpTableError>& sockets) {
+    std::vector<PortOwner> pairs;
+    const auto* list = std::get_if<std::vector<platform::TcpSocket>>(&sockets);
+    if (!list) return pairs;
+    for (const auto& s : *list) {
+        if (s.state != platform::TcpState::Listen) continue;
+        for (auto pid : s.pids) pairs.emplace_back(s.local_port, pid);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
+
+Scan scan_processes_and_listeners(platform::ProcessTable& table) {
+    table.refresh();
+    Scan scan;
+    scan.processes = process_map(table.processes());
+    scan.listeners = listening_pairs(platform::tcp_sockets(true));
+    return scan;
+}
+
+namespace {
+
+// Walks from pid up the parent chain to the nearest watched pid, making at
+// most max_moves moves. Returns the watched pid and whether a Claude process
+// was passed (the start and the watched one included).
+std::optional<std::uint32_t> walk_to_tab(std::uint32_t pid, const std::unordered_set<std::uint32_t>& watched,
+                                         const ProcessMap& processes, int max_moves, bool& is_claude) {
+    is_claude = false;
+    std::uint32_t cur = pid;
+    for (int moves = 0;; ++moves) {
+        auto it = processes.find(cur);
+        if (it != processes.end() && it->second.is_claude) is_claude = true;
+        if (watched.count(cur)) return cur;
+        if (it == processes.end() || !it->second.parent_pid || *it->second.parent_pid == cur || moves >= max_moves)
+            return std::nullopt;
+        cur = *it->second.parent_pid;
+    }
+}
+
+}  // namespace
+
+ListeningPorts ports_by_tab(const PortWatchPids& watched, const ProcessMap& processes,
+                            const std::vector<PortOwner>& pairs) {
+    std::unordered_set<std::uint32_t> w(watched.begin(), watched.end());
+    ListeningPorts out;
+    for (const auto& [port, pid] : pairs) {
+        bool claude = false;
+        auto tab = walk_to_tab(pid, w, processes, 64, claude);
+        if (!tab) continue;
+        auto it = processes.find(pid);
+        ListeningPort lp{port, pid, it == processes.end() ? std::string() : it->second.name, claude};
+        auto& list = out[*tab];
+        auto at = std::lower_bound(list.begin(), list.end(), lp);
+        if (at == list.end() || *at != lp) list.insert(at, std::move(lp));
+    }
+    return out;
+}
+
+ClaudeTabPids tabs_running_claude(const PortWatchPids& watched, const ProcessMap& processes) {
+    std::unordered_set<std::uint32_t> w(watched.begin(), watched.end());
+    ClaudeTabPids out;
+    for (const auto& [pid, info] : processes) {
+        if (!info.is_claude) continue;
+        bool unused = false;
+        if (auto tab = walk_to_tab(pid, w, processes, 63, unused)) out.insert(*tab);
+    }
+    return out;
+}
+
+bool port_watcher_pass(platform::ProcessTable& table, const Shared<PortWatchPids>& port_watch_pids,
+                       const Shared<ListeningPorts>& listening_ports, const Shared<ClaudeTabPids>& claude_tab_pids,
+                       const platform::Repaint& repaint) {
+    PortWatchPids watched = read_shared(port_watch_pids);
+    if (watched.empty()) return false;
+    Scan scan = scan_processes_and_listeners(table);
+    auto ports = ports_by_tab(watched, scan.processes, scan.listeners);
+    auto claude = tabs_running_claude(watched, scan.processes);
+    bool changed = replace_if_changed(listening_ports, std::move(ports));
+    changed = replace_if_changed(claude_tab_pids, std::move(claude)) || changed;
+    if (changed) repaint.request();
+    return changed;
+}
+
+void run_port_watcher(Shared<PortWatchPids> port_watch_pids, Shared<ListeningPorts> listening_ports,
+                      Shared<ClaudeTabPids> claude_tab_pids, platform::Repaint repaint) {
+    ::pthread_setname_np(::pthread_self(), "port-watcher");
+    platform::ProcessTable table;
+    while (true) {
+        port_watcher_pass(table, port_watch_pids, listening_ports, claude_tab_pids, repaint);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+}
+
+}  // namespace orvane

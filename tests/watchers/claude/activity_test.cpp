@@ -1,0 +1,58 @@
+#include "watchers/claude/activity.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+TEST(ParseHookState, AcceptsExactlyTheThreeWordsTrimmed) {
+    struct Case { const char* text; std::uint8_t state; };
+    for (auto c : {Case{"working", 0}, Case{"waiting", 1}, Case{"idle", 2}, Case{"working\r\n", 0},
+                   Case{" \tidle ", 2}, Case{"waiting\u00a0", 1}, Case{"\u3000working", 0}, Case{"Working", 3},
+                   Case{"end", 3}, Case{"", 3}, Case{"work ing", 3}, Case{"idle2", 3}, Case{"\xff" "idle", 3}})
+        EXPECT_EQ(parse_hook_state(c.text), c.state) << c.text;
+}
+
+TEST(DecideActivity, HookStateWinsElseTheTimingGuess) {
+    struct Case {
+        const char* what;
+        std::optional<std::uint8_t> hook;
+        bool in_set;
+        std::chrono::nanoseconds out_age, in_age;
+        ActivityState want;
+    };
+    const auto W = ActivityState::Working, I = ActivityState::Idle, N = ActivityState::NotRunning;
+    const Case cases[] = {
+        {"waiting hook, no Claude process", 1, false, 0ns, 10s, ActivityState::Waiting},
+        {"idle hook while output streams", 2, true, 0ns, 10s, I},
+        {"no hook, not in the set", std::nullopt, false, 0ns, 10s, N},
+        {"output 1.1 s ago, input 10 s ago", std::nullopt, true, 1100ms, 10s, W},
+        {"output exactly 1.2 s ago", std::nullopt, true, 1200ms, 10s, I},
+        {"output 1.2 s less 1 ns ago", std::nullopt, true, 1200ms - 1ns, 10s, W},
+        {"input 1.4 s ago", std::nullopt, true, 0ns, 1400ms, I},
+        {"input exactly 1.5 s ago", std::nullopt, true, 0ns, 1500ms, W},
+        {"stamps later than now: input too fresh", std::nullopt, true, -3s, -3s, I},
+        {"output later than now, old input", std::nullopt, true, -3s, 10s, W},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decide_activity(c.hook, c.in_set, c.out_age, c.in_age), c.want) << c.what;
+}
+
+TEST(TabActivity, ReadsTheSharesAndTheTabTimesOnAnInjectedClock) {
+    auto pids = make_shared_cell<ClaudeTabPids>({4242});
+    auto states = make_shared_cell<ClaudeStates>({{"7-1", 1}});
+    const auto t0 = std::chrono::steady_clock::time_point(100s);
+    TabTimes times{t0, t0};
+    auto now = t0 + 1100ms;
+    auto reader = [&] { return TabTimesNow{times, now}; };
+    times.last_input = t0 - 10s;
+
+    EXPECT_EQ(tab_activity(4242, "7-1", pids, states, reader), ActivityState::Waiting);
+    EXPECT_EQ(tab_activity(4242, "7-2", pids, states, reader), ActivityState::Working);
+    now = t0 + 1200ms;
+    EXPECT_EQ(tab_activity(4242, "7-2", pids, states, reader), ActivityState::Idle);
+    // No known shell pid: never guessed from timing.
+    now = t0;
+    EXPECT_EQ(tab_activity(std::nullopt, "7-2", pids, states, reader), ActivityState::NotRunning);
+    EXPECT_EQ(tab_activity(std::nullopt, "7-1", pids, states, reader), ActivityState::Waiting);
+    EXPECT_EQ(tab_activity(99, "7-2", pids, states, reader), ActivityState::NotRunning);
+}

@@ -1,0 +1,114 @@
+#include "watchers/claude/hook_state_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "temp_home.h"
+
+using namespace orvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr FileTime kSecond = 10'000'000;
+constexpr FileTime kDay = 86'400 * kSecond;
+
+struct CountingSink : platform::RepaintSink {
+    int count = 0;
+    void request_repaint(std::chrono::milliseconds) override { ++count; }
+};
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// Sets a file's last-write time to a FileTime (to the 100-ns unit).
+void set_written(const fs::path& p, FileTime t) {
+    const std::int64_t unix_units = static_cast<std::int64_t>(t) - 11'644'473'600LL * 10'000'000LL;
+    timespec ts[2];
+    ts[0].tv_sec = ts[1].tv_sec = unix_units / 10'000'000;
+    ts[0].tv_nsec = ts[1].tv_nsec = (unix_units % 10'000'000) * 100;
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), ts, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// A fixed "now" on the 100-ns grid, close to the real time.
+FileTime fixed_now() { return file_time_now() / kSecond * kSecond; }
+
+}  // namespace
+
+TEST(HookStateIsStale, MoreThanOneDayInHundredNanosecondUnits) {
+    const FileTime now = 0x01DA'0000'1234'5678ULL;
+    auto stale = [&](FileTime t) { return hook_state_is_stale(static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(t >> 32), now); };
+    EXPECT_FALSE(stale(now - kDay));
+    EXPECT_TRUE(stale(now - kDay - 1));
+    EXPECT_TRUE(stale(now - kDay - 10'000));  // one day and 1 ms
+    EXPECT_FALSE(stale(now));
+    EXPECT_FALSE(stale(now + kDay * 400));    // in the future
+    EXPECT_EQ(file_time_from_timespec(0, 0), 116'444'736'000'000'000ULL);
+    EXPECT_EQ(file_time_from_timespec(1, 999), 116'444'736'010'000'009ULL);
+}
+
+using HookStateFolder = test::TempHome;
+
+TEST_F(HookStateFolder, AgesOutReadsWordsAndSkipsEverythingElse) {
+    fs::path dir = root / "claude";
+    fs::create_directories(dir);
+    const FileTime now = fixed_now();
+    write(dir / "1-1", "working\r\n");
+    write(dir / "1-2", "waiting");
+    write(dir / "1-3", "Working");
+    write(dir / "1-4", "");
+    write(dir / "1-5", "idle");
+    set_written(dir / "1-5", now - kDay - 10'000);   // a day and 1 ms: deleted
+    write(dir / "1-6", "idle");
+    set_written(dir / "1-6", now - kDay);            // exactly a day: stays
+    write(dir / "1-7", "idle");
+    set_written(dir / "1-7", now + 3600 * kSecond);  // in the future: stays
+    write(dir / "1-8", std::string(100, ' ') + "idle");  // too long to be a word
+    fs::create_directories(dir / "1-9");
+    write(root / "elsewhere", "working");
+    fs::create_symlink(root / "elsewhere", dir / "1-10");
+    ASSERT_EQ(::mkfifo((dir / "1-11").c_str(), 0600), 0);  // must not block the pass
+
+    ClaudeStates got = read_hook_states(dir, now);
+    EXPECT_EQ(got, (ClaudeStates{{"1-1", 0}, {"1-2", 1}, {"1-6", 2}, {"1-7", 2}}));
+    EXPECT_FALSE(fs::exists(dir / "1-5"));
+    EXPECT_TRUE(fs::exists(dir / "1-3"));  // unknown words are left, not deleted
+    EXPECT_TRUE(read_hook_states(root / "missing", now).empty());
+}
+
+TEST_F(HookStateFolder, ARepaintOnlyWhenTheMapChanges) {
+    fs::path dir = root / "claude";
+    auto states = make_shared_cell<ClaudeStates>({{"stale-entry", 0}});
+    auto sink = std::make_shared<CountingSink>();
+    platform::Repaint repaint(sink);
+    const FileTime now = fixed_now();
+
+    EXPECT_TRUE(claude_watcher_pass(dir, states, repaint, now));  // missing folder clears the map
+    EXPECT_TRUE(read_shared(states).empty());
+    EXPECT_FALSE(claude_watcher_pass(dir, states, repaint, now));
+    fs::create_directories(dir);
+    write(dir / "2-1", "working");
+    EXPECT_TRUE(claude_watcher_pass(dir, states, repaint, now));
+    EXPECT_FALSE(claude_watcher_pass(dir, states, repaint, now));
+    write(dir / "2-1", "waiting");
+    EXPECT_TRUE(claude_watcher_pass(dir, states, repaint, now));
+    EXPECT_EQ(read_shared(states), (ClaudeStates{{"2-1", 1}}));
+    fs::remove(dir / "2-1");
+    EXPECT_TRUE(claude_watcher_pass(dir, states, repaint, now));
+    EXPECT_EQ(sink->count, 4);
+}
+
+TEST_F(HookStateFolder, RemoveUsesTheApplicationFolderAndIgnoresErrors) {
+    auto folder = hook_state_folder();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->string().rfind(root.string(), 0), 0u) << *folder;  // inside the temporary home
+    fs::create_directories(*folder);
+    write(*folder / "3-1", "idle");
+    remove_hook_state_file("3-1");
+    EXPECT_FALSE(fs::exists(*folder / "3-1"));
+    remove_hook_state_file("3-1");  // already gone: nothing happens
+}

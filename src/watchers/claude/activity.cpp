@@ -1,11 +1,11 @@
 #include "watchers/claude/activity.h"
 
-#include "watchers/common/unicode_text.h"
+#include "text/unicode.h"
 
 namespace orvane {
 
-std::uint8_t parse_hook_state(std::string_view text) {
-    auto t = trim_unicode_space(text);
+std::uint8_t parse_hook_state(std::string_view content) {
+    auto t = text::trim_unicode_space(content);
     if (t == "working") return 0;
     if (t == "waiting") return 1;
     if (t == "idle") return 2;

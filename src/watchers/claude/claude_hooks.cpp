@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/system.h"
-#include "watchers/common/unicode_text.h"
+#include "text/unicode.h"
 
 namespace orvane {
 
@@ -49,8 +49,8 @@ struct TooDeep : std::exception {
     const char* what() const noexcept override { return "nesting deeper than 128 levels"; }
 };
 
-std::variant<json, std::string> parse_json_text(const fs::path& path, const std::string& text) {
-    if (trim_unicode_space(text).empty()) return json::object();
+std::variant<json, std::string> parse_json_text(const fs::path& path, const std::string& content) {
+    if (text::trim_unicode_space(content).empty()) return json::object();
     try {
         // The parser reports the depth of each value; deeper documents are
         // refused before they are built.
@@ -60,7 +60,7 @@ std::variant<json, std::string> parse_json_text(const fs::path& path, const std:
                 throw TooDeep();
             return true;
         };
-        return json::parse(text, limit, true);
+        return json::parse(content, limit, true);
     } catch (const std::exception& e) {
         return path.string() + " is not valid JSON: " + e.what();
     }
@@ -153,7 +153,7 @@ bool is_own_hook_group(const json& group) {
         if (!entry.is_object()) continue;
         auto cmd = entry.find("command");
         if (cmd == entry.end() || !cmd->is_string()) continue;
-        std::string lower = to_lower_unicode(cmd->get_ref<const std::string&>());
+        std::string lower = text::to_lower_unicode(cmd->get_ref<const std::string&>());
         if (lower.find("orvane") != std::string::npos && lower.find(" hook ") != std::string::npos) return true;
     }
     return false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "watchers/common/unicode_text.h"
+#include "text/unicode.h"
 
 namespace orvane {
 
@@ -15,15 +15,15 @@ std::vector<std::uint32_t> claude_cli_pids(const std::vector<platform::ProcessEn
     std::vector<std::uint32_t> out;
     for (const auto& p : processes) {
         if (!p.exe) continue;
-        std::string name = to_lower_unicode(p.name);
+        std::string name = text::to_lower_unicode(p.name);
         if (name.rfind("node", 0) == 0) {
             // npm's package: the script lies under @anthropic-ai/claude-code.
             bool cli = std::any_of(p.cmdline.begin(), p.cmdline.end(),
-                                   [](const std::string& a) { return contains(to_lower_unicode(a), "claude-code"); });
+                                   [](const std::string& a) { return contains(text::to_lower_unicode(a), "claude-code"); });
             if (cli) out.push_back(p.pid);
             continue;
         }
-        std::string path = to_lower_unicode(*p.exe);
+        std::string path = text::to_lower_unicode(*p.exe);
         std::replace(path.begin(), path.end(), '\\', '/');
         if (contains(path, "anthropicclaude") || contains(path, "windowsapps") || contains(path, ".app/")) continue;
         if (name == "claude" || name == "claude.exe" || contains(path, "/.local/share/claude/versions/"))

@@ -6,7 +6,7 @@
 #include <thread>
 #include <unordered_set>
 
-#include "watchers/common/unicode_text.h"
+#include "text/unicode.h"
 
 namespace orvane {
 
@@ -22,13 +22,13 @@ std::string_view last_component(std::string_view path) {
 }  // namespace
 
 bool is_claude_process(const platform::ProcessEntry& p) {
-    std::string name = to_lower_unicode(p.name);
+    std::string name = text::to_lower_unicode(p.name);
     if (starts_with(name, "claude")) return true;
-    std::string first = p.cmdline.empty() ? std::string() : to_lower_unicode(p.cmdline.front());
+    std::string first = p.cmdline.empty() ? std::string() : text::to_lower_unicode(p.cmdline.front());
     if (last_component(first) == "claude") return true;
     if (starts_with(name, "node")) {
         for (const auto& arg : p.cmdline)
-            if (to_lower_unicode(arg).find("claude") != std::string::npos) return true;
+            if (text::to_lower_unicode(arg).find("claude") != std::string::npos) return true;
     }
     // The native build runs from a folder named after its version.
     return p.exe && p.exe->find("/.local/share/claude/versions/") != std::string::npos;

@@ -1,0 +1,181 @@
+// The kill-all job is only ever handed processes this test started itself:
+// its process source keeps nothing but this process's descendants.
+#include "watchers/claude/kill_all.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "platform/process_tree_kill.h"
+#include "temp_home.h"
+
+using namespace orvane;
+using platform::ProcessEntry;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(ClaudeCliPids, TheStrictRule) {
+    struct Case {
+        const char* what;
+        ProcessEntry p;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"npm package under node", {1, "node", "/usr/bin/node", {"node", "/usr/lib/node_modules/@anthropic-ai/claude-code/cli.js"}}, true},
+        {"Windows npm path", {1, "node.exe", "C:\\node.exe", {"node.exe", "C:\\npm\\node_modules\\@anthropic-ai\\claude-code\\cli.js"}}, true},
+        {"node with only claude in an argument", {1, "node", "/usr/bin/node", {"node", "claude.js"}}, false},
+        {"native, exact name", {1, "claude", "/home/u/.local/share/claude/versions/2.0.14", {"claude"}}, true},
+        {"node retitled to claude", {1, "claude", "/usr/bin/node", {"claude"}}, true},
+        {"versioned file name", {1, "2.0.14", "/home/u/.local/share/claude/versions/2.0.14", {"x"}}, true},
+        {"claude2 outside the versions folder", {1, "claude2", "/opt/claude2", {"claude2"}}, false},
+        {"claude2 inside it", {1, "claude2.exe", "C:\\Users\\u\\.local\\share\\claude\\versions\\claude2.exe", {}}, true},
+        {"desktop app store build", {1, "claude.exe", "C:\\Program Files\\WindowsApps\\Claude\\claude.exe", {}}, false},
+        {"desktop app", {1, "claude.exe", "C:\\Users\\u\\AppData\\Local\\AnthropicClaude\\claude.exe", {}}, false},
+        {"macOS bundle", {1, "claude", "/Applications/Claude.app/Contents/MacOS/claude", {}}, false},
+        {"no executable path", {1, "claude", std::nullopt, {"claude"}}, false},
+        {"something else", {1, "bash", "/usr/bin/bash", {"bash"}}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(!claude_cli_pids({c.p}).empty(), c.accepted) << c.what;
+}
+
+namespace {
+
+struct CountingSink : platform::RepaintSink {
+    std::atomic<int> count{0};
+    void request_repaint(std::chrono::milliseconds) override { ++count; }
+};
+
+// The system's table cut down to this test's own descendants.
+ProcessSource own_descendants() {
+    auto table = std::make_shared<platform::ProcessTable>();
+    return [table] {
+        table->refresh();
+        std::set<std::uint32_t> mine{static_cast<std::uint32_t>(::getpid())};
+        std::vector<ProcessEntry> out;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const auto& p : table->processes())
+                if (!mine.count(p.pid) && p.parent_pid && mine.count(*p.parent_pid)) mine.insert(p.pid), grew = true;
+        }
+        for (const auto& p : table->processes())
+            if (p.pid != static_cast<std::uint32_t>(::getpid()) && mine.count(p.pid)) out.push_back(p);
+        return out;
+    };
+}
+
+pid_t start(const std::vector<std::string>& argv) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> a;
+        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+bool alive(pid_t pid) {
+    // A zombie has ended too: it only waits to be reaped.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string s;
+    std::getline(stat, s);
+    auto close = s.rfind(')');
+    return !s.empty() && close != std::string::npos && s[close + 2] != 'Z';
+}
+
+void wait_until_named(pid_t pid, const std::string& name) {
+    for (int i = 0; i < 400; ++i) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string c;
+        std::getline(comm, c);
+        if (c == name) return;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+class KillAll : public test::TempHome {};
+
+}  // namespace
+
+TEST_F(KillAll, KillsEveryTestOwnedClaudeTreeAndLeavesTheRest) {
+    fs::create_directories(root / "bin");
+    fs::copy_file("/bin/sleep", root / "bin" / "claude");
+    // A Claude that has a child of its own: a shell renamed claude.
+    fs::create_directories(root / "native");
+    fs::copy_file("/bin/sh", root / "native" / "claude");
+    std::vector<pid_t> claudes = {
+        start({(root / "bin" / "claude").string(), "30"}),
+        start({(root / "native" / "claude").string(), "-c", "sleep 30 & echo $! > \"$0\"; wait",
+               (root / "grandchild").string()}),
+    };
+    pid_t bystander = start({"/bin/sleep", "30"});
+    std::string node = "/usr/bin/node";
+    if (fs::exists(node)) {
+        fs::path pkg = root / "lib" / "node_modules" / "@anthropic-ai" / "claude-code";
+        fs::create_directories(pkg);
+        std::ofstream(pkg / "cli.js") << "setTimeout(() => {}, 30000);\n";
+        claudes.push_back(start({node, (pkg / "cli.js").string()}));
+    }
+    for (pid_t p : claudes) ASSERT_GT(p, 0);
+    wait_until_named(claudes[0], "claude");
+    wait_until_named(claudes[1], "claude");
+    pid_t grandchild = 0;
+    for (int i = 0; i < 400 && !(std::ifstream(root / "grandchild") >> grandchild); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_GT(grandchild, 0);
+
+    auto job = make_shared_cell<std::optional<KillAllReport>>();
+    auto sink = std::make_shared<CountingSink>();
+    auto start_time = std::chrono::steady_clock::now();
+    kill_all_claude(job, platform::Repaint(sink), own_descendants(),
+                    [](std::uint32_t pid) { platform::kill_process_tree(pid); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start_time, 4s);
+
+    auto report = read_shared(job);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->found, claudes.size());
+    EXPECT_EQ(report->survived, 0u);
+    EXPECT_EQ(sink->count, 1);
+    for (pid_t p : claudes) EXPECT_FALSE(alive(p)) << p;
+    for (int i = 0; i < 200 && alive(grandchild); ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_FALSE(alive(grandchild));  // the tree went with its Claude
+    EXPECT_TRUE(alive(bystander));
+
+    ::kill(bystander, SIGKILL);
+    for (pid_t p : claudes) ::waitpid(p, nullptr, 0);
+    ::waitpid(bystander, nullptr, 0);
+}
+
+TEST_F(KillAll, ASurvivorIsReportedAfterTheWaitNotCountedAsKilled) {
+    fs::create_directories(root / "bin");
+    fs::copy_file("/bin/sleep", root / "bin" / "claude");
+    pid_t claude = start({(root / "bin" / "claude").string(), "30"});
+    wait_until_named(claude, "claude");
+    auto job = make_shared_cell<std::optional<KillAllReport>>();
+    auto t0 = std::chrono::steady_clock::now();
+    int kills = 0;
+    kill_all_claude(job, {}, own_descendants(), [&](std::uint32_t) { ++kills; },  // a kill that fails
+                    KillAllTiming{300ms, 50ms});
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
+    EXPECT_EQ(kills, 1);  // no second attempt
+    EXPECT_EQ(read_shared(job), (KillAllReport{1, 1}));
+    EXPECT_EQ(read_shared(job)->killed(), 0u);
+    ::kill(claude, SIGKILL);
+    ::waitpid(claude, nullptr, 0);
+}
+
+TEST(KillAllNone, NoClaudeFinishesAtOnceWithZero) {
+    auto job = make_shared_cell<std::optional<KillAllReport>>();
+    int scans = 0, kills = 0;
+    kill_all_claude(job, {}, [&] { ++scans; return std::vector<ProcessEntry>{{5, "bash", "/bin/bash", {"bash"}}}; },
+                    [&](std::uint32_t) { ++kills; });
+    EXPECT_EQ(read_shared(job), (KillAllReport{0, 0}));
+    EXPECT_EQ(scans, 2);  // the scan and one re-scan
+    EXPECT_EQ(kills, 0);
+}

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace orvane::platform;
 
@@ -26,7 +27,7 @@ TEST(ProcessTable, ListsAChildWithNameExecutableArgumentsAndParent) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::execl("/bin/sleep", "sleep", "30", "extra arg", static_cast<char*>(nullptr));
+        ::execl("/bin/sh", "sh", "-c", "sleep 30; exit", "a b", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ProcessTable t;
@@ -34,14 +35,14 @@ TEST(ProcessTable, ListsAChildWithNameExecutableArgumentsAndParent) {
     for (int i = 0; i < 200; ++i) {  // until the exec has happened
         t.refresh();
         e = find(t, static_cast<std::uint32_t>(child));
-        if (e && e->name == "sleep") break;
+        if (e && e->name == "sh" && !e->cmdline.empty()) break;  // exec sets the name first
         ::usleep(5000);
     }
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->name, "sleep");
+    EXPECT_EQ(e->name, "sh");
     ASSERT_TRUE(e->exe);
-    EXPECT_NE(e->exe->find("sleep"), std::string::npos);
-    EXPECT_EQ(e->cmdline, (std::vector<std::string>{"sleep", "30", "extra arg"}));
+    EXPECT_EQ(*e->exe, std::filesystem::canonical("/bin/sh").string());
+    EXPECT_EQ(e->cmdline, (std::vector<std::string>{"sh", "-c", "sleep 30; exit", "a b"}));
     EXPECT_EQ(e->parent_pid, static_cast<std::uint32_t>(::getpid()));
 
     // Once killed and not yet reaped it is a zombie, which is not listed.

@@ -81,13 +81,19 @@ pid_t start(const std::vector<std::string>& argv) {
     return pid;
 }
 
-bool alive(pid_t pid) {
+bool alive_now(pid_t pid) {
     // A zombie has ended too: it only waits to be reaped.
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string s;
     std::getline(stat, s);
     auto close = s.rfind(')');
     return !s.empty() && close != std::string::npos && s[close + 2] != 'Z';
+}
+
+// A killed process may still be on its way out for a moment.
+bool alive(pid_t pid) {
+    for (int i = 0; i < 200 && alive_now(pid); ++i) std::this_thread::sleep_for(5ms);
+    return alive_now(pid);
 }
 
 void wait_until_named(pid_t pid, const std::string& name) {
@@ -124,8 +130,9 @@ TEST_F(KillAll, KillsEveryTestOwnedClaudeTreeAndLeavesTheRest) {
         claudes.push_back(start({node, (pkg / "cli.js").string()}));
     }
     for (pid_t p : claudes) ASSERT_GT(p, 0);
-    wait_until_named(claudes[0], "claude");
-    wait_until_named(claudes[1], "claude");
+    // Until every one has replaced the forked copy of this test.
+    auto source = own_descendants();
+    for (int i = 0; i < 400 && claude_cli_pids(source()).size() < claudes.size(); ++i) std::this_thread::sleep_for(5ms);
     pid_t grandchild = 0;
     for (int i = 0; i < 400 && !(std::ifstream(root / "grandchild") >> grandchild); ++i) std::this_thread::sleep_for(5ms);
     ASSERT_GT(grandchild, 0);
@@ -133,7 +140,7 @@ TEST_F(KillAll, KillsEveryTestOwnedClaudeTreeAndLeavesTheRest) {
     auto job = make_shared_cell<std::optional<KillAllReport>>();
     auto sink = std::make_shared<CountingSink>();
     auto start_time = std::chrono::steady_clock::now();
-    kill_all_claude(job, platform::Repaint(sink), own_descendants(),
+    kill_all_claude(job, platform::Repaint(sink), source,
                     [](std::uint32_t pid) { platform::kill_process_tree(pid); });
     EXPECT_LT(std::chrono::steady_clock::now() - start_time, 4s);
 
@@ -143,9 +150,8 @@ TEST_F(KillAll, KillsEveryTestOwnedClaudeTreeAndLeavesTheRest) {
     EXPECT_EQ(report->survived, 0u);
     EXPECT_EQ(sink->count, 1);
     for (pid_t p : claudes) EXPECT_FALSE(alive(p)) << p;
-    for (int i = 0; i < 200 && alive(grandchild); ++i) std::this_thread::sleep_for(5ms);
     EXPECT_FALSE(alive(grandchild));  // the tree went with its Claude
-    EXPECT_TRUE(alive(bystander));
+    EXPECT_TRUE(alive_now(bystander));
 
     ::kill(bystander, SIGKILL);
     for (pid_t p : claudes) ::waitpid(p, nullptr, 0);

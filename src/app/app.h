@@ -82,6 +82,10 @@ public:
     std::size_t active_tab = 0;
     std::optional<std::filesystem::file_time_type> config_mtime;
     float scroll_carry = 0;
+    // Where the central area (the terminal view) begins and ends; the side
+    // panels set them as they lay themselves out (0 and 0: the whole width).
+    float central_left = 0;
+    float central_right = 0;
     // clipboard: the toolkit's clipboard (ImGui::SetClipboardText) serves.
     bool window_focused = true;
     bool hooks_installed = false;
@@ -144,6 +148,8 @@ public:
     void update_session_and_save(Frame& frame);
 
     // ---- what the steps ask of parts wired in later ----
+    // Whether Claude runs in tab i (working, waiting or idle).
+    bool tab_runs_claude(std::size_t i) const;
     // Whether any tab has Claude running (working, waiting or idle).
     bool any_tab_runs_claude() const;
     // How many tabs have Claude running.

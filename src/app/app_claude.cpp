@@ -16,6 +16,11 @@ void App::update_claude_states(Frame& frame) {
     // notices; a repaint in 40 ms while any tab works or waits (claude watcher).
 }
 
+bool App::tab_runs_claude(std::size_t i) const {
+    // tab_activity of tab i is not NotRunning goes here.
+    return false;
+}
+
 bool App::any_tab_runs_claude() const { return tabs_running_claude() > 0; }
 
 std::size_t App::tabs_running_claude() const {

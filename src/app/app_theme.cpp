@@ -1,12 +1,10 @@
 // Fonts and the active palette.
 #include "app/app.h"
+#include "terminal/fonts/setup_fonts.h"
 
 namespace orvane {
 
-void App::startup_fonts(CreationContext& ctx) {
-    // setup_fonts with the toolkit context and the configuration goes here
-    // (terminal fonts).
-}
+void App::startup_fonts(CreationContext& ctx) { fonts::setup_fonts(ctx.imgui, config); }
 
 void App::startup_palette(CreationContext& ctx) {
     // Choosing active_palette from the `palette` setting and

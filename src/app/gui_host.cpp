@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/repaint_sink.h"
+#include "terminal/fonts/setup_fonts.h"
 #include "platform/input_events.h"
 
 namespace orvane {
@@ -215,6 +216,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         frame.width = float(w);
         frame.height = float(h);
 
+        fonts::apply_pending_fonts(imgui);  // a font change asked for during the last frame
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();

@@ -30,7 +30,9 @@ term::Point to_point(const GridPoint& p) {
 }
 term::Side to_side(const GridPoint& p) { return p.right_half ? term::Side::Right : term::Side::Left; }
 
-void resize_if_needed(TabSession& tab, GridSize grid) {
+}  // namespace
+
+void view_resize_step(TabSession& tab, GridSize grid) {
     if (grid.cols == tab.cols && grid.rows == tab.rows) return;
     tab.cols = grid.cols;
     tab.rows = grid.rows;
@@ -43,8 +45,6 @@ void resize_if_needed(TabSession& tab, GridSize grid) {
     if (tab.pty_master)
         tab.pty_master->resize(platform::PtySize{static_cast<std::uint16_t>(grid.rows), static_cast<std::uint16_t>(grid.cols)});
 }
-
-}  // namespace
 
 void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
     KeyboardContext kc;
@@ -178,7 +178,7 @@ void terminal_view(TerminalViewContext& ctx) {
     const GridGeometry geo{ImVec2(rmin.x + kMargin, rmin.y + kMargin), cell.cw, cell.ch};
 
     // 3. Resize. 4. Seen marks.
-    resize_if_needed(ctx.tab, grid);
+    view_resize_step(ctx.tab, grid);
     ctx.tab.activity_seen_at = ctx.now;
     ctx.tab.done_seen_at = ctx.now;
     {

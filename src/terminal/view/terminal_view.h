@@ -9,6 +9,7 @@
 #include "platform/input_events.h"
 #include "terminal/pty/tab_session.h"
 #include "terminal/view/clipboard.h"
+#include "terminal/view/layout.h"
 
 namespace orvane::view {
 
@@ -32,6 +33,10 @@ struct TerminalViewContext {
 
 // Runs inside a toolkit window that covers the region.
 void terminal_view(TerminalViewContext& ctx);
+
+// Keeps the tab at the grid's size: when it differs from the tab's stored
+// size, the engine (if its size differs) and the console (always) follow.
+void view_resize_step(TabSession& tab, GridSize grid);
 
 // The keyboard part of the input step: key, text and clipboard events and
 // dropped files become writes; any write first returns the display to the

@@ -111,3 +111,30 @@ TEST_F(ViewStepsTest, CopySelectionWithoutAClipboardDropsTheText) {
     EXPECT_FALSE(copy_selection(tab, nullptr));
     EXPECT_FALSE(tab.terminal->lock()->selection());
 }
+
+TEST_F(ViewStepsTest, ResizeFollowsTheGridAndAlwaysResizesTheConsole) {
+    std::string error;
+    auto pair = platform::open_pty(platform::PtySize{30, 120}, error);
+    ASSERT_TRUE(pair) << error;
+    tab.pty_master = std::move(pair->master);
+    tab.cols = 120;
+    tab.rows = 30;
+    // The engine already has 20 by 3 (another tab showed that size before).
+    view_resize_step(tab, GridSize{20, 3});
+    EXPECT_EQ(tab.cols, 20u);
+    EXPECT_EQ(tab.rows, 3u);
+    auto size = tab.pty_master->size();
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->cols, 20);
+    EXPECT_EQ(size->rows, 3);
+
+    view_resize_step(tab, GridSize{40, 10});
+    EXPECT_EQ(tab.terminal->lock()->columns(), 40u);
+    EXPECT_EQ(tab.terminal->lock()->screen_lines(), 10u);
+    EXPECT_EQ(tab.pty_master->size()->cols, 40);
+
+    // An unchanged size touches nothing, even when the console differs.
+    tab.pty_master->resize(platform::PtySize{5, 5});
+    view_resize_step(tab, GridSize{40, 10});
+    EXPECT_EQ(tab.pty_master->size()->cols, 5);
+}

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/folder_key.h"
+#include "watchers/claude/hook_state_files.h"
 #include "watchers/git/watch_list.h"
 
 namespace orvane {
@@ -15,6 +16,7 @@ bool App::spawn_tab(const std::string& folder) {
     req.folder = folder;
     req.scrollback = config.scrollback;
     req.repaint = repaint;
+    req.remove_hook_state = [](const std::string& tab_id) { remove_hook_state_file(tab_id); };
     SpawnResult r = spawn_tab_session(req);
     if (!r.tab) {
         show_toast(spawn_failure_toast(resolved_shell, r.error));

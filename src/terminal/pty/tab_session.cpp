@@ -55,6 +55,9 @@ TabSession& TabSession::operator=(TabSession&& o) noexcept {
     rows = o.rows;
     activity_seen_at = o.activity_seen_at;
     done_seen_at = o.done_seen_at;
+    hook_state_since = o.hook_state_since;
+    needs_you_seen = o.needs_you_seen;
+    last_activity = o.last_activity;
     remove_hook_state = std::move(o.remove_hook_state);
     return *this;
 }

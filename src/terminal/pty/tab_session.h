@@ -21,6 +21,7 @@
 #include "terminal/pty/fair_lock.h"
 #include "terminal/pty/input_queue.h"
 #include "terminal/pty/tab_shared.h"
+#include "watchers/claude/activity.h"
 
 namespace orvane {
 
@@ -49,6 +50,12 @@ struct TabSession {
     std::uint64_t rows = kSpawnRows;
     SessionClock::time_point activity_seen_at{};
     SessionClock::time_point done_seen_at{};
+    // Start of the timer that drops a hook state with no Claude process behind it.
+    std::optional<SessionClock::time_point> hook_state_since;
+    // The tab was watched when it began to wait, so no notice was posted.
+    bool needs_you_seen = false;
+    // The tab's activity in the previous frame.
+    ActivityState last_activity = ActivityState::NotRunning;
     // Removes the tab's hook state file; the first step of the release.
     std::function<void(const std::string& tab_id)> remove_hook_state;
 };

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/app.h"
@@ -156,4 +157,17 @@ TEST_F(AppTabs, ANewToastReplacesTheOldAndRestartsItsClock) {
     app->show_toast("second");
     EXPECT_EQ(app->toast->text, "second");
     EXPECT_GT(app->toast->shown_at, first_at);
+}
+
+TEST_F(AppTabs, ClosingATabDeletesItsHookStateFile) {
+    four_tabs();
+    const fs::path state = root_ / "data" / "orvane" / "claude" / app->tabs[1].tab_id;
+    fs::create_directories(state.parent_path());
+    std::ofstream(state) << "working";
+    const fs::path other = state.parent_path() / app->tabs[2].tab_id;
+    std::ofstream(other) << "idle";
+    Frame f;
+    app->close_tab(f, 1);
+    EXPECT_FALSE(fs::exists(state));
+    EXPECT_TRUE(fs::exists(other));
 }

@@ -384,8 +384,9 @@ void Terminal::tab_forward(std::size_t n) {
         ++col;
         while (col + 1 < cols && !tabs_[col]) ++col;
     }
+    // At the last column a pending wrap survives the tab.
+    if (col != cursor_.col) cursor_.wrap_pending = false;
     cursor_.col = col;
-    cursor_.wrap_pending = false;
 }
 
 void Terminal::tab_backward(std::size_t n) {

@@ -99,7 +99,13 @@ void mouse_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid
     }
     const bool drag_start = active && !g_pointer.dragging && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
     const bool dragging = active && g_pointer.dragging;
-    const bool double_click = pressed_here && g_pointer.press_clicks == 2;
+    // The toolkit reads the button once per frame, so two presses that came
+    // within one slow frame show up only in the frame's own events.
+    int presses = 0;
+    for (const auto& e : ctx.input.events)
+        if (e.kind == platform::InputKind::MouseButton && e.button == 0 && e.action == platform::KeyAction::Press) ++presses;
+    const bool double_click = (pressed_here && g_pointer.press_clicks == 2) || (hovered && presses >= 2);
+    if (double_click) g_pointer.press_clicks = 2;
     const bool single_click = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && !g_pointer.dragging &&
                               g_pointer.press_clicks == 1;
     if (drag_start) g_pointer.dragging = true;

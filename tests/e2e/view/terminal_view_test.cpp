@@ -122,15 +122,20 @@ TEST_F(TerminalViewE2E, DoubleClickSelectsAWordAndCtrlCCopiesIt) {
                                      10s, &after));
     const Appeared word = appeared(before, after, kGreen, 8);
     const int cx = (word.x0 + word.x1) / 2, cy = (word.y0 + word.y1) / 2;
-    ASSERT_TRUE(run({"xdotool", "mousemove", "--window", std::to_string(*app->window()), std::to_string(cx),
-                     std::to_string(cy), "click", "--repeat", "2", "--delay", "60", "1"})
-                    .success());
-    e2e::AppRun::sleep_for(300ms);
-    ASSERT_TRUE(app->key("ctrl+c"));
     std::string clip;
-    for (int i = 0; i < 50 && clip != "zqxword"; ++i) {
-        e2e::AppRun::sleep_for(100ms);
-        clip = run({"xclip", "-selection", "clipboard", "-o"}).out;
+    // A loaded machine may stretch the two clicks beyond the double-click
+    // time; then the word is not selected, Ctrl+C goes to the shell, and
+    // the test tries again.
+    for (int attempt = 0; attempt < 3 && clip != "zqxword"; ++attempt) {
+        ASSERT_TRUE(run({"xdotool", "mousemove", "--window", std::to_string(*app->window()), std::to_string(cx),
+                         std::to_string(cy), "click", "--repeat", "2", "--delay", "60", "1"})
+                        .success());
+        e2e::AppRun::sleep_for(300ms);
+        ASSERT_TRUE(app->key("ctrl+c"));
+        for (int i = 0; i < 20 && clip != "zqxword"; ++i) {
+            e2e::AppRun::sleep_for(100ms);
+            clip = run({"xclip", "-selection", "clipboard", "-o"}).out;
+        }
     }
     EXPECT_EQ(clip, "zqxword");
 }

@@ -128,6 +128,17 @@ TEST_F(TabSessionTest, UserStartupFilesRunBeforeTheHookAndAreLeftUntouched) {
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "home"), {}), 1) << "nothing written into home";
 }
 
+TEST_F(TabSessionTest, ZshReportsItsFolderAfterTheUsersOwnFiles) {
+    if (!fs::exists("/usr/bin/zsh")) GTEST_SKIP() << "zsh is not installed";
+    std::ofstream(root_ / "home" / ".zshenv") << "export FROM_ZSHENV=env\n";
+    std::ofstream(root_ / "home" / ".zshrc") << "export FROM_ZSHRC=rc\n";
+    TabSession tab = spawn("/usr/bin/zsh", "/tmp");
+    write_to_tab(tab, "echo \"z:$FROM_ZSHENV:$FROM_ZSHRC:${ZDOTDIR-none}\"\r");
+    EXPECT_TRUE(eventually([&] { return screen_has(tab, "z:env:rc:none"); })) << screen_text(tab);
+    write_to_tab(tab, "cd /\r");
+    EXPECT_TRUE(eventually([&] { return tab_cwd(tab) == "/"; })) << tab_cwd(tab);
+}
+
 TEST_F(TabSessionTest, ShHasNoHookAndKeepsTheSpawnFolder) {
     TabSession tab = spawn("sh", "/tmp");
     write_to_tab(tab, "cd / && echo sh-went-up\r");

@@ -41,9 +41,6 @@ void App::save_config(Instant now) {
     dirty_since.reset();
 }
 
-std::string App::title_setting() const {
-    // The `title` setting goes here (configuration).
-    return "Orvane";
-}
+std::string App::title_setting() const { return config.title; }
 
 }  // namespace orvane

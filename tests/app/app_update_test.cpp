@@ -163,3 +163,17 @@ TEST_F(AppFrames, FocusFollowsTheWindowAndDefaultsToFocused) {
 }
 
 TEST_F(AppFrames, ClearColourIsTransparentBlack) { EXPECT_EQ(app->clear_color(), (Rgba{0, 0, 0, 0})); }
+
+TEST_F(AppFrames, WindowTitleIsSentOnlyWhenItChanges) {
+    ASSERT_GT(app->tab_count(), 0u);
+    const std::string name = app->tab_display_name(app->active_tab);
+    app->config.title = "  ";
+    Frame f = run(t0);
+    EXPECT_EQ(f.commands.title, name + " \u2014 Orvane 1.0.0");
+    EXPECT_EQ(app->window_title, name + " \u2014 Orvane 1.0.0");
+    f = run(t0 + 10ms);
+    EXPECT_FALSE(f.commands.title);
+    app->config.title = " Work ";
+    f = run(t0 + 20ms);
+    EXPECT_EQ(f.commands.title, name + " \u2014 Work 1.0.0");
+}

@@ -53,17 +53,16 @@ TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
     ASSERT_TRUE(app.focus());
-    // Let start-up frames settle: the first tab's prompt, and the watchers'
-    // first passes over its folder (the git watcher runs every 1.5 s).
-    e2e::AppRun::sleep_for(2500ms);
-
+    // Start-up frames settle once the first tab's prompt is painted and the
+    // watchers' first passes over its folder are in; after that, nothing.
+    ASSERT_TRUE(app.wait_until_quiet(1500ms, 30s)) << "frames kept coming";
     long settled = app.frames_painted();
     EXPECT_GT(settled, 0);
     e2e::AppRun::sleep_for(2s);
     EXPECT_EQ(app.frames_painted(), settled);
 
     ASSERT_TRUE(app.key("a"));
-    e2e::AppRun::sleep_for(500ms);
+    for (int i = 0; i < 200 && app.frames_painted() == settled; ++i) e2e::AppRun::sleep_for(50ms);
     EXPECT_GT(app.frames_painted(), settled);
 
     ASSERT_TRUE(app.close_window());

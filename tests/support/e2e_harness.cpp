@@ -404,6 +404,23 @@ long AppRun::frames_painted() const {
     return std::atol(err.c_str() + at + tag.size());
 }
 
+bool AppRun::wait_until_quiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    long last = frames_painted();
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < until) {
+        sleep_for(50ms);
+        long now = frames_painted();
+        if (now != last) {
+            last = now;
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since >= quiet) {
+            return true;
+        }
+    }
+    return false;
+}
+
 double AppRun::cpu_seconds() const {
     std::string stat = read_whole("/proc/" + std::to_string(pid_) + "/stat");
     auto close_paren = stat.rfind(')');

@@ -136,6 +136,9 @@ public:
     std::string stderr_text() const;
     // Frames painted so far (needs count_frames).
     long frames_painted() const;
+    // Waits until no frame has been painted for `quiet`; false when frames
+    // keep coming until `timeout`.
+    bool wait_until_quiet(std::chrono::milliseconds quiet = 1s, std::chrono::milliseconds timeout = 30s) const;
     // User plus system CPU time of the program, in seconds.
     double cpu_seconds() const;
 

@@ -7,4 +7,5 @@ scripts/deps.sh
 scripts/build.sh
 BUILD="${ORVANE_BUILD_DIR:-build}"
 ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+scripts/test-engine-sanitized.sh
 scripts/bench-smoke.sh "$BUILD"

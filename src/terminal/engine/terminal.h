@@ -128,6 +128,8 @@ public:
     void reset();
 
     EventListener* listener() const { return listener_.get(); }
+    // Bytes held by both screens and the history (cells, rows, side tables).
+    std::size_t memory_bytes() const { return primary_.memory_bytes() + alt_.memory_bytes(); }
 
 private:
     friend class Processor;

@@ -17,8 +17,8 @@ void App::update_claude_states(Frame& frame) {
 }
 
 bool App::tab_runs_claude(std::size_t i) const {
-    // tab_activity of tab i is not NotRunning goes here.
-    return false;
+    // The frame's Claude step has already stored this frame's tab_activity.
+    return i < tabs.size() && tabs[i].last_activity != ActivityState::NotRunning;
 }
 
 bool App::any_tab_runs_claude() const { return tabs_running_claude() > 0; }

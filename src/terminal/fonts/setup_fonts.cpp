@@ -50,20 +50,16 @@ float line_per_em(const FontBytes& bytes) {
 
 void build_ranges(ImVector<ImWchar>& out) {
     ImFontGlyphRangesBuilder b;
+    // Interface text: Latin, Greek, Cyrillic and punctuation, plus the
+    // program's own symbols. The terminal grid draws through the glyph
+    // cache, so the atlas stays small and quick to build.
     static const ImWchar extra[] = {
         0x0020, 0x00FF,  // Basic Latin, Latin-1
-        0x0100, 0x024F,  // Latin Extended-A and -B
+        0x0100, 0x017F,  // Latin Extended-A
         0x0370, 0x03FF,  // Greek
         0x0400, 0x04FF,  // Cyrillic
         0x2000, 0x206F,  // General Punctuation
-        0x2190, 0x21FF,  // Arrows
-        0x2200, 0x22FF,  // Mathematical Operators
-        0x2300, 0x23FF,  // Miscellaneous Technical
-        0x2500, 0x25FF,  // Box Drawing, Block Elements, Geometric Shapes
-        0x2600, 0x27BF,  // Miscellaneous Symbols, Dingbats
-        0x27F0, 0x27FF,  // Supplemental Arrows-A
-        0x2900, 0x29FF,  // Supplemental Arrows-B, Miscellaneous Mathematical Symbols-B
-        0x2B00, 0x2BFF,  // Miscellaneous Symbols and Arrows
+        0x2190, 0x2199,  // the plain arrows
         0xFFFD, 0xFFFD,
         0,
     };

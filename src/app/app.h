@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/action.h"
 #include "app/frame.h"
 #include "app/gui_host.h"
 #include "app/pending_confirm.h"
@@ -23,6 +24,7 @@
 #include "platform/repaint.h"
 #include "platform/shared.h"
 #include "terminal/pty/tab_session.h"
+#include "ui/confirm_dialogs.h"
 #include "watchers/git/git_watcher.h"
 
 namespace orvane {
@@ -139,6 +141,8 @@ public:
     // Escape or a click beside it, Cancel, or Confirm.
     enum class ConfirmOutcome { Undecided, Dismissed, Cancel, Confirm };
     void apply_close_confirm_outcome(Frame& frame, ConfirmOutcome outcome);
+    // A dialog's cell and whether its modal asked to be dismissed.
+    static ConfirmOutcome confirm_outcome(ui::ConfirmChoice cell, bool dismissed);
     void update_claude_update_confirmation(Frame& frame);
     void update_kill_all_job(Frame& frame);
     void update_release_notice(Frame& frame);
@@ -180,6 +184,9 @@ public:
     void show_toast(std::string text);
     // Records the open tabs' folders and active_tab into config.
     void snapshot_session();
+    // ---- actions (app_actions.cpp) ----
+    // Runs one action in this frame; only GoToTab reads the argument.
+    void run_action(Frame& frame, Action action, std::uint64_t argument = 0);
 };
 
 }  // namespace orvane

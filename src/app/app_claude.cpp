@@ -1,4 +1,5 @@
 // The frame and start-up steps of the Claude Code integration.
+#include "app/action_seams.h"
 #include "app/app.h"
 
 namespace orvane {
@@ -29,7 +30,23 @@ std::size_t App::tabs_running_claude() const {
 }
 
 void App::update_claude_update_confirmation(Frame& frame) {
-    // The "Update Claude Code" dialog and starting kill_all_claude go here.
+    if (!confirm_claude_update) return;
+    // One modal at a time: while the close dialog asks, this one waits.
+    if (!pending_confirm.is_none()) return;
+    ui::ConfirmChoice cell = ui::ConfirmChoice::Undecided;
+    const bool dismissed = ui::claude_update_modal(tabs_running_claude(), cell, frame.input);
+    switch (confirm_outcome(cell, dismissed)) {
+    case ConfirmOutcome::Undecided:
+        return;
+    case ConfirmOutcome::Dismissed:
+    case ConfirmOutcome::Cancel:
+        confirm_claude_update = false;
+        return;
+    case ConfirmOutcome::Confirm:
+        confirm_claude_update = false;
+        seams::start_kill_all_job(*this, frame);
+        return;
+    }
 }
 
 void App::update_kill_all_job(Frame& frame) {

@@ -1,6 +1,15 @@
 // The frame steps that lay out the window: shortcuts, panels, the terminal
 // view and the windows over them.
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "app/action_seams.h"
 #include "app/app.h"
+#include "app/command_table.h"
+#include "app/palette_model.h"
+#include "app/shortcuts.h"
+#include "ui/settings_window.h"
 
 #include <imgui.h>
 
@@ -9,12 +18,8 @@
 namespace orvane {
 
 void App::update_shortcuts(Frame& frame) {
-    // dispatch_shortcuts goes here, then active_tab is kept below the number
-    // of tabs.
-}
-
-void App::update_left_panel(Frame& frame) {
-    // The resizable left panel (150 to 420 px) with sidebar_panel goes here.
+    dispatch_shortcuts(*this, frame);
+    if (tab_count() > 0) active_tab = std::min(active_tab, tab_count() - 1);
 }
 
 void App::update_right_panel(Frame& frame) {
@@ -59,12 +64,28 @@ void App::update_diff_window(Frame& frame) {
     // The diff window, while diff_view is present, goes here.
 }
 
-void App::update_command_palette(Frame& frame) {
-    // The command palette, while it is open, goes here.
-}
+void App::update_command_palette(Frame& frame) { run_command_palette(*this, frame); }
 
 void App::update_settings_window(Frame& frame) {
-    // The settings window, while settings_open, goes here.
+    if (!settings_open) return;
+    ui::SettingsContext ctx;
+    ctx.backdrop_failed = &backdrop_failed;
+    ctx.release = seams::read_update_info(*this);
+    ctx.update_host = update_service_host();
+    ctx.set_launch_at_sign_in = seams::set_launch_at_sign_in;
+    std::optional<std::string> notice;
+    ctx.notice = &notice;
+    ui::SettingsOutcome outcome;
+    const bool closed = ui::show_settings_window(config, outcome, ctx, frame.input);
+    if (notice) show_toast(std::move(*notice));
+    if (outcome.install_requested) seams::install_latest_release(*this, frame);
+    if (outcome.palette_changed) {
+        set_active_palette(palette_index_for_name(config.palette));
+        apply_palette_visuals(ImGui::GetCurrentContext());
+        outcome.changed = true;
+    }
+    if (outcome.changed) mark_dirty(frame.now);
+    if (closed) settings_open = false;
 }
 
 }  // namespace orvane

@@ -2,8 +2,10 @@
 // confirmation, and the title.
 #include <string>
 
+#include "app/action_seams.h"
 #include "app/app.h"
 #include "app/frame_rules.h"
+#include "ui/confirm_dialogs.h"
 
 namespace orvane {
 
@@ -21,20 +23,17 @@ void App::update_close_confirmation(Frame& frame) {
     if (pending_confirm.is_none()) return;
     std::string message;
     if (pending_confirm.kind == PendingConfirm::Kind::ConfirmCloseWindow) {
-        message = "Claude is running in " + std::to_string(tabs_running_claude()) +
-                  " tab(s). Closing orvane will kill them.";
+        message = ui::close_window_message(tabs_running_claude());
     } else {
         if (pending_confirm.tab >= tab_count()) {
             pending_confirm = PendingConfirm::none();
             return;
         }
-        // The tab's display name goes in here once tab sessions are wired in.
-        message = "Claude is running in \u201c\u201d. Closing the tab will kill it.";
+        message = ui::close_tab_message(seams::tab_name(*this, pending_confirm.tab));
     }
-    // The modal close dialog (confirmation dialogs) shows `message` and
-    // reports its decision here.
-    ConfirmOutcome outcome = ConfirmOutcome::Undecided;
-    apply_close_confirm_outcome(frame, outcome);
+    ui::ConfirmChoice cell = ui::ConfirmChoice::Undecided;
+    const bool dismissed = ui::close_confirm_modal(message, cell, frame.input);
+    apply_close_confirm_outcome(frame, confirm_outcome(cell, dismissed));
 }
 
 void App::apply_close_confirm_outcome(Frame& frame, ConfirmOutcome outcome) {
@@ -57,6 +56,15 @@ void App::apply_close_confirm_outcome(Frame& frame, ConfirmOutcome outcome) {
         return;
     }
     }
+}
+
+App::ConfirmOutcome App::confirm_outcome(ui::ConfirmChoice cell, bool dismissed) {
+    switch (ui::settle_choice(cell, dismissed)) {
+    case ui::ConfirmChoice::Cancel: return dismissed && cell == ui::ConfirmChoice::Undecided ? ConfirmOutcome::Dismissed : ConfirmOutcome::Cancel;
+    case ui::ConfirmChoice::Confirm: return ConfirmOutcome::Confirm;
+    case ui::ConfirmChoice::Undecided: break;
+    }
+    return ConfirmOutcome::Undecided;
 }
 
 void App::update_window_title(Frame& frame) {

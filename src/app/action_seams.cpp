@@ -1,0 +1,86 @@
+#include "app/action_seams.h"
+
+#include "app/app.h"
+#include "terminal/pty/tab_session.h"
+
+namespace orvane::seams {
+
+std::string tab_name(const App& app, std::size_t i) { return app.tab_display_name(i); }
+
+std::string tab_folder(const App& app, std::size_t i) { return tab_cwd(app.tabs[i]); }
+
+bool claude_active_in(const App& app, std::size_t i) { return app.tab_runs_claude(i); }
+
+void spawn_tab(App& app, Frame& frame, const std::string& folder) { app.spawn_tab(folder); }
+
+std::string default_start_folder() { return ::orvane::default_start_folder(); }
+
+void close_tab(App& app, Frame& frame, std::size_t i) { app.close_tab(frame, i); }
+
+void write_to_tab(App& app, std::size_t i, std::string bytes) { ::orvane::write_to_tab(app.tabs[i], std::move(bytes)); }
+
+void clear_scrollback(App& app, std::size_t i) {
+    const TerminalHandle& term = app.tabs[i].terminal;
+    if (!term) return;
+    auto guard = term->lock();
+    guard->clear_history();
+    guard->scroll_to_bottom();
+}
+
+TabRowState tab_row_state(const App& app, std::size_t i) {
+    const TabSession& tab = app.tabs[i];
+    TabRowState st;
+    // tab_activity and needs_you_seen come in with the claude watcher's
+    // per-tab state; until then every tab shows as without Claude.
+    st.child_pid = tab.child_pid;
+    st.times.activity_seen_at = tab.activity_seen_at;
+    st.times.done_seen_at = tab.done_seen_at;
+    if (tab.shared) {
+        std::lock_guard g(tab.shared->lock);
+        const TabShared& s = tab.shared->value;
+        st.times.last_output = s.last_output;
+        st.times.burst_start = s.burst_start;
+        st.times.unsent_chars = std::size_t(s.unsent_chars);
+        st.times.running = s.running;
+        st.times.bell = s.bell;
+    }
+    return st;
+}
+
+std::map<std::uint32_t, PortSummary> ports_by_shell(const App& app) {
+    // A copy of listening_ports, summarised, once the port watcher is wired in.
+    return {};
+}
+
+void import_config(App& app, Frame& frame) {
+    // Import of settings and tab names (export and import) goes here.
+}
+
+void export_config(App& app, Frame& frame) {
+    // Export of settings and tab names (export and import) goes here.
+}
+
+void enable_claude_hooks(App& app, Frame& frame) {
+    // enable_claude_hooks (Claude Code hook installation) goes here.
+}
+
+void install_latest_release(App& app, Frame& frame) {
+    // install_latest_release (update check and installer) goes here.
+}
+
+std::optional<ui::ReleaseBadge> read_update_info(const App& app) {
+    // read_update_info (update check) goes here.
+    return std::nullopt;
+}
+
+void start_kill_all_job(App& app, Frame& frame) {
+    // A new job cell, the kill_all_claude thread, kill_all_job and the toast
+    // "✳ Closing every Claude session…" go here (stopping every Claude).
+}
+
+std::optional<std::string> set_launch_at_sign_in(bool enabled) {
+    // The autostart entry (launch at sign-in) goes here.
+    return std::nullopt;
+}
+
+}  // namespace orvane::seams

@@ -1,0 +1,129 @@
+// The action dispatcher: every command from a shortcut, a palette row, a
+// toolbar button, a tab-row menu entry or a right-panel button runs here, in
+// the frame that saw the input.
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "app/action_seams.h"
+#include "app/app.h"
+#include "platform/open_default.h"
+#include "platform/process.h"
+
+namespace orvane {
+namespace {
+
+constexpr float kMinFontSize = 8.0f, kMaxFontSize = 40.0f, kDefaultFontSize = 14.0f;
+
+// The clipboard takes the text when the toolkit has a clipboard at all.
+bool copy_to_clipboard(const std::string& text) {
+    if (!ImGui::GetCurrentContext()) return false;
+    ImGui::SetClipboardText(text.c_str());
+    return true;
+}
+
+void open_in_vs_code(App& app, Frame& frame, const std::string& folder) {
+    platform::ProcessOptions opts;
+    opts.cwd = folder;
+    // `code` is looked up in PATH; the folder is only the working folder, so
+    // nothing of it is ever read as a command or an option.
+    if (!platform::spawn_detached({"code", "."}, opts).pid)
+        app.show_toast("VS Code (`code`) not found in PATH");
+}
+
+}  // namespace
+
+float zoomed_font_size(float size, float step) { return std::min(kMaxFontSize, std::max(kMinFontSize, size + step)); }
+
+void App::run_action(Frame& frame, Action action, std::uint64_t argument) {
+    const std::size_t n = tab_count();
+    const bool has_tab = active_tab < n;
+    switch (action) {
+    case Action::NewTab:
+    case Action::DuplicateTab: {
+        if (action == Action::DuplicateTab && !has_tab) return;
+        const std::string folder =
+            action == Action::NewTab ? seams::default_start_folder() : seams::tab_folder(*this, active_tab);
+        seams::spawn_tab(*this, frame, folder);
+        if (tab_count() > 0) active_tab = tab_count() - 1;
+        return;
+    }
+    case Action::CloseTab:
+        if (has_tab && seams::claude_active_in(*this, active_tab)) pending_confirm = PendingConfirm::close_tab(active_tab);
+        else seams::close_tab(*this, frame, active_tab);
+        return;
+    case Action::RenameTab:
+        if (!has_tab) return;
+        rename = RenameField{active_tab, seams::tab_name(*this, active_tab)};
+        return;
+    case Action::NextTab:
+        if (n > 0) active_tab = (active_tab + 1) % n;
+        return;
+    case Action::PrevTab:
+        if (n > 0) active_tab = (active_tab + n - 1) % n;
+        return;
+    case Action::GoToTab:
+        if (argument < n) active_tab = std::size_t(argument);
+        return;
+    case Action::TogglePanel:
+        config.show_right_panel = !config.show_right_panel;
+        mark_dirty(frame.now);
+        return;
+    case Action::ZoomIn:
+    case Action::ZoomOut:
+        config.font_size = zoomed_font_size(config.font_size, action == Action::ZoomIn ? 1.0f : -1.0f);
+        mark_dirty(frame.now);
+        return;
+    case Action::ResetZoom:
+        config.font_size = kDefaultFontSize;
+        mark_dirty(frame.now);
+        return;
+    case Action::ClearScrollback:
+        if (!has_tab) return;
+        seams::clear_scrollback(*this, active_tab);
+        seams::write_to_tab(*this, active_tab, std::string(1, '\x0c'));
+        return;
+    case Action::CopyFolderPath: {
+        if (!has_tab) return;
+        const std::string folder = seams::tab_folder(*this, active_tab);
+        if (copy_to_clipboard(folder)) show_toast("Copied " + folder);
+        return;
+    }
+    case Action::OpenInExplorer:
+        if (has_tab) platform::open_with_default_handler(seams::tab_folder(*this, active_tab));
+        return;
+    case Action::OpenInVsCode:
+        if (has_tab) open_in_vs_code(*this, frame, seams::tab_folder(*this, active_tab));
+        return;
+    case Action::OpenConfigFile:
+        save_config(frame.now);
+        if (config_path) platform::open_with_default_handler(config_path->string());
+        return;
+    case Action::ImportConfig:
+        seams::import_config(*this, frame);
+        return;
+    case Action::ExportConfig:
+        seams::export_config(*this, frame);
+        return;
+    case Action::EnableClaudeHooks:
+        seams::enable_claude_hooks(*this, frame);
+        return;
+    case Action::UpdateClaudeCode:
+        if (!kill_all_job) confirm_claude_update = true;
+        return;
+    case Action::InstallUpdate:
+        seams::install_latest_release(*this, frame);
+        return;
+    case Action::TogglePalette:
+        if (palette) palette.reset();
+        else palette = PaletteState{};
+        return;
+    case Action::ToggleSettings:
+        settings_open = !settings_open;
+        return;
+    case Action::None:
+        return;
+    }
+}
+
+}  // namespace orvane

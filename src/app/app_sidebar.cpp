@@ -1,0 +1,171 @@
+// The left panel's host: what the header and the tab rows show, the toolbar
+// buttons' actions, and carrying out the tab list's one report per frame
+// (selecting, renaming, closing and the context menu's words).
+#include <algorithm>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "app/action_seams.h"
+#include "app/app.h"
+#include "app/folder_key.h"
+#include "app/sidebar_host.h"
+#include "text/unicode.h"
+#include "ui/widgets.h"
+
+namespace orvane {
+namespace {
+
+class AppSidebarHost final : public ui::SidebarHost {
+public:
+    AppSidebarHost(App& app, Frame& frame) : app_(app), frame_(frame) {}
+
+    ui::SidebarHeaderView header() override {
+        return {app_.config.title, seams::read_update_info(app_), app_.kill_all_job.has_value()};
+    }
+
+    void toolbar(ui::ToolbarChoice choice) override {
+        if (Action a = toolbar_action(choice); a != Action::None) app_.run_action(frame_, a);
+    }
+
+    ui::TabListView tab_rows() override {
+        // Both watcher shares are copied once, one after the other; neither
+        // lock is held while drawing.
+        const auto ports = seams::ports_by_shell(app_);
+        const GitStatusMap git = read_shared(app_.git_status);
+        ui::TabListView view;
+        view.active_tab = app_.active_tab;
+        const std::size_t n = app_.tab_count();
+        view.rows.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            ui::TabRowView row;
+            row.name = seams::tab_name(app_, i);
+            row.folder = seams::tab_folder(app_, i);
+            row.folder_key = folder_key(row.folder);
+            const seams::TabRowState st = seams::tab_row_state(app_, i);
+            row.activity = st.activity;
+            row.needs_you_seen = st.needs_you_seen;
+            row.flags = ui::row_flags(st.times, i == app_.active_tab, app_.config.done_badge_after_secs, frame_.now);
+            if (st.child_pid)
+                if (auto it = ports.find(*st.child_pid); it != ports.end()) {
+                    row.port_count = it->second.count;
+                    row.ports_claude = it->second.any_claude;
+                }
+            row.git = git_summary(git, row.folder);
+            if (row.flags.live) frame_.request_repaint_after(milliseconds(500));
+            view.rows.push_back(std::move(row));
+        }
+        if (app_.rename && app_.rename->index < n)
+            view.rename = ui::RenameRowView{app_.rename->index, seams::tab_folder(app_, app_.rename->index),
+                                            &app_.rename->text};
+        return view;
+    }
+
+    void carry_out(const ui::TabRowAction& action) override { carry_out_row_word(app_, frame_, action.tab, action.word); }
+
+private:
+    App& app_;
+    Frame& frame_;
+};
+
+}  // namespace
+
+Action toolbar_action(ui::ToolbarChoice choice) {
+    switch (choice) {
+    case ui::ToolbarChoice::NewTab: return Action::NewTab;
+    case ui::ToolbarChoice::ToggleSettings: return Action::ToggleSettings;
+    case ui::ToolbarChoice::InstallUpdate: return Action::InstallUpdate;
+    case ui::ToolbarChoice::UpdateClaudeCode: return Action::UpdateClaudeCode;
+    case ui::ToolbarChoice::ImportConfig: return Action::ImportConfig;
+    case ui::ToolbarChoice::ExportConfig: return Action::ExportConfig;
+    case ui::ToolbarChoice::None: break;
+    }
+    return Action::None;
+}
+
+std::optional<ui::GitSummary> git_summary(const GitStatusMap& git, const std::string& folder) {
+    auto it = git.find(folder);
+    if (it == git.end() || !it->second.is_repo) return std::nullopt;
+    return ui::GitSummary{it->second.branch, it->second.files.size()};
+}
+
+void commit_rename(App& app, Frame& frame) {
+    if (!app.rename) return;
+    const RenameField field = std::move(*app.rename);
+    app.rename.reset();
+    if (field.index >= app.tab_count()) return;
+    const std::string folder = seams::tab_folder(app, field.index);
+    const std::string key = folder_key(folder);
+    const std::string name(text::trim_unicode_space(field.text));
+    if (!name.empty()) app.config.tab_names[key] = name;
+    else app.config.tab_names.erase(key);
+    auto bound = app.config.tab_names.find(key);
+    app.tab_name_edits[key] = bound == app.config.tab_names.end() ? std::nullopt : std::optional(bound->second);
+    app.mark_dirty(frame.now);
+    app.save_config(frame.now);
+    const std::string f = ui::elide_left(folder, 40);
+    app.show_toast(name.empty() ? "Name removed for " + f : f + " is now \u201c" + name + "\u201d \u2014 saved");
+}
+
+void carry_out_row_word(App& app, Frame& frame, std::size_t t, std::string_view word) {
+    if (word.empty()) return;
+    if (word == "select") {
+        app.active_tab = t;
+    } else if (word == "rename") {
+        app.rename = RenameField{t, seams::tab_name(app, t)};
+    } else if (word == "commit-rename") {
+        commit_rename(app, frame);
+    } else if (word == "cancel-rename") {
+        app.rename.reset();
+    } else if (word == "close") {
+        if (t >= app.tab_count() || !seams::claude_active_in(app, t)) seams::close_tab(app, frame, t);
+        else app.pending_confirm = PendingConfirm::close_tab(t);
+    } else {
+        app.active_tab = t;
+        Action a = word == "duplicate"   ? Action::DuplicateTab
+                   : word == "copy-path" ? Action::CopyFolderPath
+                   : word == "explorer"  ? Action::OpenInExplorer
+                                         : Action::OpenInVsCode;
+        app.run_action(frame, a);
+    }
+}
+
+void App::update_left_panel(Frame& frame) {
+    const float height = frame.height > 0 ? frame.height : ImGui::GetIO().DisplaySize.y;
+    const Rgba fill = panel_fill(current_palette().panel, config.background_opacity);
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(config.sidebar_width, height), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(150, height), ImVec2(420, height));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImU32(to_im_col32(fill)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollbar;
+    float width = config.sidebar_width;
+    if (ImGui::Begin("##left-panel", nullptr, flags)) {
+        AppSidebarHost host(*this, frame);
+        ui::sidebar_panel(host, frame.input, float(ImGui::GetTime()));
+        width = ImGui::GetWindowWidth();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    central_left = width;  // the terminal view starts where the panel ends
+    if (std::fabs(width - config.sidebar_width) > 1.0f) {
+        config.sidebar_width = width;
+        mark_dirty(frame.now);
+    }
+}
+
+Rgba panel_fill(Rgba panel, float opacity) {
+    const float o = std::clamp(opacity, 0.0f, 1.0f);
+    auto ch = [&](std::uint8_t v) {
+        const float x = float(v) * o + 0.5f;
+        return std::uint8_t(std::clamp(x, 0.0f, 255.0f));
+    };
+    return Rgba{ch(panel.r), ch(panel.g), ch(panel.b), ch(255)};
+}
+
+}  // namespace orvane

@@ -1,0 +1,110 @@
+#include "ui/confirm_dialogs.h"
+
+#include <functional>
+
+#include <imgui.h>
+
+#include "config/theme.h"
+#include "ui/widgets.h"
+
+namespace orvane::ui {
+namespace {
+
+void heading(const char* text) { colored_label(text, kClaudeOrange); }
+
+void wrapped(std::string_view text, float width) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
+}
+
+bool danger_button(const char* label) {
+    ImGui::PushStyleColor(ImGuiCol_Text, im(current_palette().danger));
+    const bool clicked = ImGui::Button(label);
+    ImGui::PopStyleColor();
+    return clicked;
+}
+
+// Escape, with any modifiers, cancels; it comes after the buttons and so
+// wins over a click in the same frame.
+void escape_cancels(ConfirmChoice& cell, const platform::InputEvents& input) {
+    if (key_pressed(input, platform::keys::Escape)) cell = ConfirmChoice::Cancel;
+}
+
+bool modal(const char* id, const std::function<void()>& body) {
+    if (!ImGui::IsPopupOpen(id)) ImGui::OpenPopup(id);
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(vp->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    bool dismissed = false;
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+    if (ImGui::BeginPopupModal(id, nullptr, flags)) {
+        body();
+        const ImVec2 a = ImGui::GetWindowPos();
+        const ImVec2 b(a.x + ImGui::GetWindowSize().x, a.y + ImGui::GetWindowSize().y);
+        if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsMouseHoveringRect(a, b, false)) dismissed = true;
+        ImGui::EndPopup();
+    }
+    return dismissed;
+}
+
+}  // namespace
+
+ConfirmChoice settle_choice(ConfirmChoice cell, bool dismissed) {
+    return dismissed && cell == ConfirmChoice::Undecided ? ConfirmChoice::Cancel : cell;
+}
+
+std::string close_window_message(std::size_t n) {
+    return "Claude is running in " + std::to_string(n) + " tab(s). Closing orvane will kill them.";
+}
+
+std::string close_tab_message(std::string_view name) {
+    return "Claude is running in \u201c" + std::string(name) + "\u201d. Closing the tab will kill it.";
+}
+
+std::string claude_update_message(std::size_t n) {
+    return "Every running Claude Code session on this PC will be killed (" + std::to_string(n) +
+           " in orvane tabs, plus any in other terminals), then `claude update` runs in a new tab.";
+}
+
+void close_confirm_buttons(ConfirmChoice& cell) {
+    if (danger_button("Close anyway")) cell = ConfirmChoice::Confirm;
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) cell = ConfirmChoice::Cancel;
+}
+
+void claude_update_buttons(ConfirmChoice& cell) {
+    if (danger_button("Kill all & update")) cell = ConfirmChoice::Confirm;
+    ImGui::SameLine();
+    if (ImGui::Button("Cancel")) cell = ConfirmChoice::Cancel;
+}
+
+void close_confirm_body(std::string_view message, ConfirmChoice& cell, const platform::InputEvents& input) {
+    ImGui::Dummy(ImVec2(380, 0));
+    heading("\u2733 Close with Claude running?");
+    ImGui::Dummy(ImVec2(0, 6));
+    wrapped(message, 380);
+    ImGui::Dummy(ImVec2(0, 10));
+    close_confirm_buttons(cell);
+    escape_cancels(cell, input);
+}
+
+void claude_update_body(std::size_t n, ConfirmChoice& cell, const platform::InputEvents& input) {
+    ImGui::Dummy(ImVec2(400, 0));
+    heading("\u2733 Update Claude Code?");
+    ImGui::Dummy(ImVec2(0, 6));
+    wrapped(claude_update_message(n), 400);
+    ImGui::Dummy(ImVec2(0, 10));
+    claude_update_buttons(cell);
+    escape_cancels(cell, input);
+}
+
+bool close_confirm_modal(std::string_view message, ConfirmChoice& cell, const platform::InputEvents& input) {
+    return modal("##close-confirm", [&] { close_confirm_body(message, cell, input); });
+}
+
+bool claude_update_modal(std::size_t n, ConfirmChoice& cell, const platform::InputEvents& input) {
+    return modal("##claude-update-confirm", [&] { claude_update_body(n, cell, input); });
+}
+
+}  // namespace orvane::ui

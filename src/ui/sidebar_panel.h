@@ -1,0 +1,56 @@
+// The left panel: a header row with the title and the toolbar, then the tab
+// list in a scroll area. The toolbar's buttons run their action through the
+// host at once, while the header is drawn, so a new tab shows in the list of
+// the same frame; the list's one report is handed to the host after it.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/input_events.h"
+#include "ui/tab_list.h"
+
+namespace orvane::ui {
+
+// A newer release the update check found.
+struct ReleaseBadge {
+    std::string version;
+    std::string notes;
+};
+
+struct SidebarHeaderView {
+    std::string title;                  // the `title` setting as stored
+    std::optional<ReleaseBadge> release;
+    bool claude_update_running = false; // the "⟳" button is disabled meanwhile
+};
+
+// What a toolbar button or the import/export menu asks for.
+enum class ToolbarChoice { None, NewTab, ToggleSettings, InstallUpdate, UpdateClaudeCode, ImportConfig, ExportConfig };
+
+// The header's title: the setting trimmed, "Orvane" when that is empty.
+std::string header_title(std::string_view title_setting);
+// The update button's hover text.
+std::string release_hover_text(const ReleaseBadge& release);
+
+class SidebarHost {
+public:
+    virtual ~SidebarHost() = default;
+    virtual SidebarHeaderView header() = 0;
+    // Runs the chosen button's action now.
+    virtual void toolbar(ToolbarChoice choice) = 0;
+    // The rows, read after the toolbar ran.
+    virtual TabListView tab_rows() = 0;
+    // Carries out the list's report (at most one per frame).
+    virtual void carry_out(const TabRowAction& action) = 0;
+};
+
+// The whole panel content, into the current window.
+void sidebar_panel(SidebarHost& host, const platform::InputEvents& input, float t);
+
+// The header row alone: 10 px, the title, and the toolbar from the right edge.
+void sidebar_header(SidebarHost& host);
+// The toolbar's items, right to left; returns the clicked one.
+ToolbarChoice sidebar_toolbar(const SidebarHeaderView& header);
+// The "⇅" menu's two entries; returns the chosen one (and closes the menu).
+ToolbarChoice import_export_menu();
+
+}  // namespace orvane::ui

@@ -1,0 +1,182 @@
+#include "ui/tab_list.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include "ui/widgets.h"
+
+namespace orvane::ui {
+namespace {
+
+constexpr float kRowHeight = 46.0f;
+
+Rgba subtitle_color(SubtitleTone tone, const Palette& p) {
+    switch (tone) {
+    case SubtitleTone::ClaudeOrange: return kClaudeOrange;
+    case SubtitleTone::Danger: return p.danger;
+    case SubtitleTone::Amber: return kUnsentAmber;
+    case SubtitleTone::Muted: break;
+    }
+    return p.muted;
+}
+
+// An outline whose stroke lies inside the rectangle's edge.
+void inner_outline(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float radius, float width) {
+    const float h = width * 0.5f;
+    dl->AddRect(ImVec2(a.x + h, a.y + h), ImVec2(b.x - h, b.y - h), im(c), radius, 0, width);
+}
+
+void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction& slot, float t) {
+    const Palette& p = current_palette();
+    const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    ImGui::InvisibleButton("##row", ImVec2(w, kRowHeight),
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
+    const bool hovered = ImGui::IsItemHovered();
+    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    const bool double_clicked = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+    const bool middle = ImGui::IsItemClicked(ImGuiMouseButton_Middle);
+    const ImVec2 r0 = ImGui::GetItemRectMin(), r1 = ImGui::GetItemRectMax();
+    const float x0 = r0.x, y0 = r0.y, x1 = r1.x, y1 = r1.y, cy = (y0 + y1) * 0.5f;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+
+    // Background.
+    const ImVec2 bg0(x0 + 6, y0 + 2), bg1(x1 - 6, y1 - 2);
+    if (active) dl->AddRectFilled(bg0, bg1, im(p.surface), 6);
+    else if (hovered) dl->AddRectFilled(bg0, bg1, im(scaled(p.surface, 0.6f)), 6);
+
+    // Stripe.
+    const StripeCase stripe = stripe_case(row.activity, row.needs_you_seen, row.flags.unsent);
+    Rgba stripe_color;
+    bool halo = true;
+    switch (stripe) {
+    case StripeCase::Alarm: {
+        const float pulse = alarm_pulse(t);
+        dl->AddRectFilled(bg0, bg1, im(scaled(p.danger, 0.22f * pulse)), 6);
+        inner_outline(dl, bg0, bg1, scaled(p.danger, pulse), 6, 1.2f);
+        stripe_color = p.danger;
+        break;
+    }
+    case StripeCase::Unsent:
+        dl->AddRectFilled(bg0, bg1, im(Rgba{31, 24, 0, 31}), 6);
+        inner_outline(dl, bg0, bg1, scaled(kUnsentAmber, 0.7f), 6, 1.0f);
+        stripe_color = kUnsentAmber;
+        break;
+    case StripeCase::Folder:
+        stripe_color = folder_color(row.folder_key, active);
+        halo = active;
+        break;
+    }
+    if (halo) dl->AddRectFilled(ImVec2(x0 + 3.5f, y0 + 7), ImVec2(x0 + 11.5f, y1 - 7), im(scaled(stripe_color, 0.25f)), 4);
+    dl->AddRectFilled(ImVec2(x0 + 6, y0 + 8), ImVec2(x0 + 9, y1 - 8), im(stripe_color), 2);
+
+    // Name and subtitle.
+    Rgba name_color = row.activity == ActivityState::NotRunning ? p.foreground : kClaudeOrange;
+    if (!active) name_color = scaled(name_color, 0.75f);
+    paint_text(dl, 14, ImVec2(x0 + 18, y0 + 8), ImVec2(0, 0), name_color, row.name);
+    const Subtitle sub = row_subtitle(row.activity, stripe, row.flags.unsent, row.git, row.folder, t);
+    paint_text(dl, 11, ImVec2(x0 + 18, y0 + 27), ImVec2(0, 0), subtitle_color(sub.tone, p), sub.text);
+
+    // Badges, right to left from x1 - 14.
+    float x = x1 - 14;
+    switch (row.activity) {
+    case ActivityState::Working:
+        paint_claude_icon(dl, x - 7, cy, 7.5f, t);
+        x -= 20;
+        break;
+    case ActivityState::Waiting:
+        dl->AddCircleFilled(ImVec2(x - 6, cy), 6, im(scaled(p.danger, waiting_pulse(t))));
+        paint_text(dl, 10, ImVec2(x - 6, cy), ImVec2(0.5f, 0.5f), p.background, "!");
+        x -= 20;
+        break;
+    case ActivityState::Idle:
+        paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), scaled(kClaudeOrange, 0.6f), "\u2733");
+        x -= 18;
+        break;
+    case ActivityState::NotRunning:
+        break;
+    }
+    if (row.port_count > 0) {
+        const std::string ports = "\u26a1" + std::to_string(row.port_count);
+        paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), row.ports_claude ? kClaudeOrange : p.success, ports);
+        x -= text_width(11, ports) + 6;
+    }
+    switch (row_mark(row.flags)) {
+    case RowMark::Done:
+        paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), p.success, "\u2713");
+        x -= 14;
+        break;
+    case RowMark::Bell:
+        paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), p.warning, "\U0001f514");
+        x -= 14;
+        break;
+    case RowMark::Live:
+        dl->AddCircleFilled(ImVec2(x - 3, cy), 3, im(scaled(p.accent, live_pulse(t))));
+        x -= 12;
+        break;
+    case RowMark::Unseen:
+        dl->AddCircleFilled(ImVec2(x - 3, cy), 3, im(p.muted));
+        x -= 12;
+        break;
+    case RowMark::None:
+        break;
+    }
+    if (shows_shortcut_hint(i, hovered))
+        paint_text(dl, 10, ImVec2(x, cy), ImVec2(1, 0.5f), p.muted, "^" + std::to_string(i + 1));
+
+    if (hovered) {
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(row.folder.data(), row.folder.data() + row.folder.size());
+        ImGui::EndTooltip();
+    }
+
+    if (clicked) slot.report(i, "select");
+    if (double_clicked) slot.report(i, "rename");
+    if (middle) slot.report(i, "close");
+    if (ImGui::BeginPopupContextItem("##menu")) {
+        tab_context_menu(slot, i);
+        ImGui::EndPopup();
+    }
+}
+
+}  // namespace
+
+void rename_row(const RenameRowView& rename, TabRowAction& slot, const platform::InputEvents& input) {
+    const bool enter = key_pressed(input, platform::keys::Enter) || key_pressed(input, platform::keys::KpEnter);
+    const bool escape = key_pressed(input, platform::keys::Escape);
+    // Enter wins over Escape; the field must not also revert its text on it.
+    if (enter) hide_key_from_widgets(platform::keys::Escape);
+    colored_label("Name for " + elide_left(rename.folder, 30), current_palette().muted);
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    // Keeps the keyboard focus on the field, but never takes it from an item
+    // the pointer is pressing (a row's click completes on release).
+    if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    if (rename.buffer) ImGui::InputTextWithHint("##rename", "empty = folder name", rename.buffer);
+    if (enter) slot.report(rename.index, "commit-rename");
+    else if (escape) slot.report(rename.index, "cancel-rename");
+}
+
+void tab_list(const TabListView& view, TabRowAction& slot, const platform::InputEvents& input, float t) {
+    const std::size_t n = view.rows.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        ImGui::PushID(int(i));
+        if (view.rename && view.rename->index == i) rename_row(*view.rename, slot, input);
+        else normal_row(i, view.rows[i], i == view.active_tab, slot, t);
+        ImGui::PopID();
+    }
+}
+
+void tab_context_menu(TabRowAction& slot, std::size_t index) {
+    static constexpr const char* kEntries[][2] = {
+        {"Rename (bound to folder)", "rename"}, {"Duplicate", "duplicate"},
+        {"Copy path", "copy-path"},            {"Open in Explorer", "explorer"},
+        {"Open in VS Code", "vscode"},         {"Close", "close"},
+    };
+    for (const auto& e : kEntries) {
+        if (ImGui::Button(e[0])) {
+            slot.report(index, e[1]);
+            ImGui::CloseCurrentPopup();
+        }
+    }
+}
+
+}  // namespace orvane::ui

@@ -1,0 +1,105 @@
+#include "ui/widgets.h"
+
+#include <cmath>
+
+namespace orvane::ui {
+
+ImU32 im(Rgba c) { return ImU32(to_im_col32(c)); }
+
+ClaudeIconGeometry claude_icon_geometry(float x, float y, float s, float t) {
+    ClaudeIconGeometry g;
+    const float b = y - 0.3f * s + 0.06f * s * std::sin(4.0f * t);
+    for (int i = 0; i < 5; ++i) {
+        const float u = float(i) / 2.0f - 1.0f;
+        for (int k = 0; k < 6; ++k) {
+            const float gk = float(k) / 5.0f;
+            const float px = x + 0.4f * s * u + 0.35f * s * u * gk +
+                             0.18f * s * gk * std::sin(1.3f * float(i) + 7.0f * t - 0.8f * float(k));
+            const float py = b + 0.3f * s + 0.75f * s * gk;
+            g.legs[i][k] = ImVec2(px, py);
+        }
+    }
+    g.leg_width = 0.14f * s;
+    g.body = ImVec2(x, b);
+    g.body_radius = 0.5f * s;
+    g.eyes = {ImVec2(x - 0.175f * s, b - 0.025f * s), ImVec2(x + 0.175f * s, b - 0.025f * s)};
+    g.eye_radius = 0.09f * s;
+    return g;
+}
+
+void paint_claude_icon(ImDrawList* painter, float x, float y, float s, float t) {
+    const ClaudeIconGeometry g = claude_icon_geometry(x, y, s, t);
+    const ImU32 orange = im(kClaudeOrange);
+    if (g.leg_width > 0)
+        for (const auto& leg : g.legs) painter->AddPolyline(leg.data(), int(leg.size()), orange, 0, g.leg_width);
+    painter->AddCircleFilled(g.body, g.body_radius, orange);
+    const ImU32 eye = im(current_palette().background);
+    for (const auto& e : g.eyes) painter->AddCircleFilled(e, g.eye_radius, eye);
+}
+
+std::string elide_left(std::string_view text, std::size_t n) {
+    // Start offsets of every character: a byte that is not a continuation byte.
+    std::size_t chars = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++chars;
+    if (chars <= n) return std::string(text);
+    std::string out = "\u2026";
+    if (n <= 1) return out;
+    std::size_t keep = n - 1, skip = chars - keep, seen = 0, i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (seen == skip) break;
+            ++seen;
+        }
+    }
+    out.append(text.substr(i));
+    return out;
+}
+
+void colored_label(std::string_view text, Rgba color) {
+    ImGui::PushStyleColor(ImGuiCol_Text, im(color));
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopStyleColor();
+}
+
+void small_label(std::string_view text, Rgba color) {
+    ImFont* f = ImGui::GetFont();
+    const float size = ImGui::GetFontSize() * 0.85f;
+    const ImVec2 ext = f->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(ext.x, std::max(ext.y, size)));
+    ImGui::GetWindowDrawList()->AddText(f, size, pos, im(color), text.data(), text.data() + text.size());
+}
+
+void muted_label(std::string_view text) {
+    colored_label(text, current_palette().muted);
+    ImGui::Dummy(ImVec2(0, 2));
+}
+
+bool key_pressed(const platform::InputEvents& input, int key) {
+    for (const auto& e : input.events)
+        if (e.is_key_down() && e.key == key) return true;
+    return false;
+}
+
+void hide_key_from_widgets(int key) {
+    if (!ImGui::GetCurrentContext()) return;
+    ImGuiIO& io = ImGui::GetIO();
+    if (key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) return;
+    io.KeysDown[key] = false;
+    io.KeysDownDuration[key] = -1.0f;
+}
+
+void paint_text(ImDrawList* painter, float size, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
+                std::string_view text) {
+    ImFont* f = ImGui::GetFont();
+    const ImVec2 ext = f->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    const ImVec2 pos(std::floor(anchor_pos.x - ext.x * anchor.x + 0.5f), std::floor(anchor_pos.y - ext.y * anchor.y + 0.5f));
+    painter->AddText(f, size, pos, im(color), text.data(), text.data() + text.size());
+}
+
+float text_width(float size, std::string_view text) {
+    return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+}
+
+}  // namespace orvane::ui

@@ -1,0 +1,62 @@
+// Small pieces the workspace views share: the animated Claude figure, the
+// left-side shortening of folder texts, section headings and a few drawing
+// helpers that keep outside text away from format strings.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "config/theme.h"
+#include "platform/input_events.h"
+
+namespace orvane::ui {
+
+// A premultiplied colour as the toolkit's packed colour.
+ImU32 im(Rgba c);
+
+// The figure's shapes for centre (x, y), size s and time t: five legs of six
+// points each, the body and the two eyes. A pure function of its arguments.
+struct ClaudeIconGeometry {
+    std::array<std::array<ImVec2, 6>, 5> legs;
+    float leg_width = 0;
+    ImVec2 body;
+    float body_radius = 0;
+    std::array<ImVec2, 2> eyes;
+    float eye_radius = 0;
+};
+ClaudeIconGeometry claude_icon_geometry(float x, float y, float s, float t);
+
+// Adds the figure to the painter: legs, body and body-coloured Claude orange,
+// eyes in the palette's background colour.
+void paint_claude_icon(ImDrawList* painter, float x, float y, float s, float t);
+
+// The text when it has at most n characters, else "…" and its last n - 1
+// characters (just "…" for n of 0 or 1). Never cuts a character apart.
+std::string elide_left(std::string_view text, std::size_t n);
+
+// A section heading in the palette's muted colour with 2 px below it.
+void muted_label(std::string_view text);
+
+// A label of outside text in an explicit colour (never a format string).
+void colored_label(std::string_view text, Rgba color);
+// A label of outside text in small type (0.85 of the current size).
+void small_label(std::string_view text, Rgba color);
+
+// Whether `key` went down this frame with any modifiers (taken or not).
+bool key_pressed(const platform::InputEvents& input, int key);
+
+// Keeps a key from the toolkit's widgets for the rest of the frame, so that
+// a key a view acts on itself (Escape, Enter) does not also reach a text field.
+void hide_key_from_widgets(int key);
+
+// Text drawn by the painter at an anchor point: the anchor's fraction of the
+// text's box (0,0 top-left, 1,0.5 right-centre, 0.5,0.5 centre).
+void paint_text(ImDrawList* painter, float size, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
+                std::string_view text);
+// The width of a text laid out on one line at this size.
+float text_width(float size, std::string_view text);
+
+}  // namespace orvane::ui

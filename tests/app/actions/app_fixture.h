@@ -1,0 +1,63 @@
+// An App built on a window-less toolkit context with HOME and the XDG
+// folders in a fresh temporary folder, and frames run through App::update.
+#pragma once
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+
+#include "app/app.h"
+#include "support/headless_gui.h"
+#include "support/temp_dir.h"
+
+namespace orvane::test {
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("HOME", home_.str().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        gui_ = std::make_unique<HeadlessGui>(1280, 780);
+        CreationContext cc{ImGui::GetCurrentContext(), {}, t0};
+        app = App::create(cc, std::nullopt);
+    }
+    void TearDown() override {
+        app.reset();
+        gui_.reset();
+    }
+
+    Frame frame_at(Instant now) {
+        Frame f;
+        f.now = now;
+        f.width = 1280;
+        f.height = 780;
+        return f;
+    }
+
+    // One whole frame with these input events.
+    Frame run(platform::InputEvents input = {}, Instant now = {}) {
+        Frame f = frame_at(now == Instant{} ? t0 + std::chrono::seconds(1) : now);
+        f.input = std::move(input);
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        app->update(f);
+        ImGui::Render();
+        return f;
+    }
+
+    static platform::InputEvents press(int key, int mods = 0) {
+        platform::InputEvents in;
+        in.push_key(key, 0, platform::KeyAction::Press, mods);
+        return in;
+    }
+
+    const Instant t0 = Instant{} + std::chrono::seconds(1000);
+    TempDir home_{"orvane-actions"};
+    std::unique_ptr<HeadlessGui> gui_;
+    std::unique_ptr<App> app;
+};
+
+}  // namespace orvane::test

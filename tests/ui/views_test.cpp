@@ -1,0 +1,369 @@
+// The views drawn in a window-less toolkit context, with simulated pointer
+// and key input, checked through their out-slots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <imgui_internal.h>
+
+#include "support/headless_gui.h"
+#include "ui/command_palette_view.h"
+#include "ui/confirm_dialogs.h"
+#include "ui/settings_window.h"
+#include "ui/sidebar_panel.h"
+#include "ui/tab_list.h"
+
+using namespace orvane;
+using namespace orvane::ui;
+using orvane::test::HeadlessGui;
+namespace keys = orvane::platform::keys;
+
+namespace {
+
+TabListView three_rows() {
+    TabListView v;
+    for (const char* n : {"api", "web", "docs"}) {
+        TabRowView r;
+        r.name = n;
+        r.folder = std::string("C:\\work\\") + n;
+        r.folder_key = r.folder;
+        v.rows.push_back(r);
+    }
+    return v;
+}
+
+// Row i's vertical middle inside the host window (8 px padding, 46 px rows,
+// 4 px item spacing).
+float row_middle(int i) { return 8 + i * 50 + 23; }
+
+platform::InputEvents key_presses(std::initializer_list<int> ks) {
+    platform::InputEvents in;
+    for (int k : ks) in.push_key(k, 0, platform::KeyAction::Press, 0);
+    return in;
+}
+
+}  // namespace
+
+TEST(TabListView, ClicksReportSelectRenameAndClose) {
+    HeadlessGui gui;
+    const TabListView view = three_rows();
+    const platform::InputEvents none;
+    auto frame = [&] {
+        TabRowAction slot;
+        gui.frame([&] { tab_list(view, slot, none, 0); });
+        return slot;
+    };
+    gui.pointer(100, row_middle(1));
+    frame();
+    gui.pointer(100, row_middle(1), 0);
+    TabRowAction a = frame();
+    EXPECT_EQ(a.tab, 1u);
+    EXPECT_EQ(a.word, "select");
+    gui.pointer(100, row_middle(1));
+    EXPECT_TRUE(frame().empty());
+    // The second press of a double click reports rename, not select.
+    gui.pointer(100, row_middle(1), 0);
+    a = frame();
+    EXPECT_EQ(a.word, "rename");
+    EXPECT_EQ(a.tab, 1u);
+    gui.pointer(100, row_middle(2));
+    frame();
+    gui.pointer(100, row_middle(2), 2);
+    a = frame();
+    EXPECT_EQ(a.word, "close");
+    EXPECT_EQ(a.tab, 2u);
+}
+
+TEST(TabListView, RenameRowReportsEnterBeforeEscapeAndEditsTheBuffer) {
+    HeadlessGui gui;
+    std::string buffer = "api";
+    TabListView view = three_rows();
+    view.rename = RenameRowView{0, "C:\\work\\api", &buffer};
+    struct Case {
+        std::initializer_list<int> keys;
+        std::string_view word;
+    };
+    const Case cases[] = {
+        {{keys::Enter}, "commit-rename"},
+        {{keys::Escape}, "cancel-rename"},
+        {{keys::Escape, keys::Enter}, "commit-rename"},
+        {{keys::letter('a')}, ""},
+    };
+    for (const Case& c : cases) {
+        TabRowAction slot;
+        const platform::InputEvents in = key_presses(c.keys);
+        gui.frame([&] { tab_list(view, slot, in, 0); });
+        EXPECT_EQ(slot.word, c.word);
+        if (!c.word.empty()) {
+            EXPECT_EQ(slot.tab, 0u);
+        }
+    }
+    // The field holds the keyboard focus, so typed text lands in the buffer.
+    const platform::InputEvents none;
+    TabRowAction slot;
+    gui.io().AddInputCharacter('X');
+    gui.frame([&] { tab_list(view, slot, none, 0); });
+    gui.frame([&] { tab_list(view, slot, none, 0); });
+    EXPECT_NE(buffer.find('X'), std::string::npos) << buffer;
+}
+
+TEST(TabListView, ContextMenuEntriesReportTheirWords) {
+    HeadlessGui gui;
+    const char* words[] = {"rename", "duplicate", "copy-path", "explorer", "vscode", "close"};
+    for (int entry = 0; entry < 6; ++entry) {
+        // Plain buttons stacked from the window's top-left: one frame height
+        // plus item spacing each.
+        const float y = 8 + entry * (ImGui::GetFrameHeight() + 4) + 5;
+        TabRowAction slot;
+        gui.pointer(20, y);
+        gui.frame([&] { tab_context_menu(slot, 4); });
+        gui.pointer(20, y, 0);
+        gui.frame([&] { tab_context_menu(slot, 4); });
+        gui.pointer(20, y);
+        gui.frame([&] { tab_context_menu(slot, 4); });
+        EXPECT_EQ(slot.word, words[entry]);
+        EXPECT_EQ(slot.tab, 4u);
+    }
+}
+
+TEST(TabListView, DrawsEveryBadgeCombinationWithoutFault) {
+    HeadlessGui gui;
+    TabListView view;
+    const ActivityState states[] = {ActivityState::Working, ActivityState::Waiting, ActivityState::Idle,
+                                    ActivityState::NotRunning};
+    for (int i = 0; i < 16; ++i) {
+        TabRowView r;
+        r.name = "tab %s %n";  // outside text that looks like a format
+        r.folder = "C:\\w\\" + std::to_string(i);
+        r.activity = states[i % 4];
+        r.needs_you_seen = i & 4;
+        r.flags = {bool(i & 1), bool(i & 2), bool(i & 4), bool(i & 8), bool(i & 1)};
+        r.port_count = i % 3;
+        r.ports_claude = i & 2;
+        if (i & 8) r.git = GitSummary{"main", std::size_t(i)};
+        view.rows.push_back(r);
+    }
+    const platform::InputEvents none;
+    TabRowAction slot;
+    gui.pointer(100, row_middle(2));
+    for (int f = 0; f < 3; ++f) gui.frame([&] { tab_list(view, slot, none, float(f)); });
+    EXPECT_TRUE(slot.empty());
+}
+
+TEST(MatchesQuery, InOrderSubsequenceIgnoringWhiteSpace) {
+    struct Case {
+        const char* query;
+        const char* label;
+        bool want;
+    };
+    const Case cases[] = {
+        {"nwtb", "New tab", true},     {"new tab", "New tab", true}, {"zz", "Zoom in", false},
+        {"zi", "Zoom in", true},       {"", "anything", true},       {"   ", "anything", true},
+        {"tn", "New tab", false},      {"go", "Go to tab: api", true}, {"\u00e9t\u00e9", "\u00c9T\u00c9", true},
+        {"x", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(matches_query(c.query, c.label), c.want) << c.query << " / " << c.label;
+}
+
+TEST(CommandPaletteView, TypingResetsTheHighlightAndAClickReportsItsRow) {
+    HeadlessGui gui;
+    std::vector<std::string> labels;
+    for (int i = 0; i < 20; ++i) labels.push_back("row " + std::to_string(i));
+    std::vector<PaletteRowView> rows;
+    for (const auto& l : labels) rows.push_back({l, "Ctrl+X"});
+    std::string query;
+    std::size_t selected = 5;
+    std::optional<std::size_t> clicked;
+    auto draw = [&] { command_palette_box(query, selected, rows, clicked); };
+    gui.frame(draw, false);
+    gui.frame(draw, false);
+    EXPECT_EQ(selected, 5u);
+    gui.io().AddInputCharacter('r');
+    gui.frame(draw, false);
+    EXPECT_EQ(query, "r");
+    EXPECT_EQ(selected, 0u);
+    EXPECT_FALSE(clicked);
+
+    // Rows start below the query field and a 6 px gap, one text line each.
+    ImGuiWindow* box = ImGui::FindWindowByName("##command-palette");
+    ASSERT_NE(box, nullptr);
+    const float line = ImGui::GetTextLineHeight() + 4;
+    const float first = box->Pos.y + 10 + 4 + ImGui::GetFrameHeight() + 4 + 6 + 4;
+    auto click_row = [&](int k) {
+        clicked.reset();
+        const float y = first + k * line + line * 0.4f;
+        gui.pointer(box->Pos.x + 100, y);
+        gui.frame(draw, false);
+        gui.frame(draw, false);
+        gui.pointer(box->Pos.x + 100, y, 0);
+        gui.frame(draw, false);
+        gui.pointer(box->Pos.x + 100, y);
+        gui.frame(draw, false);  // a selectable acts on release
+        return clicked;
+    };
+    EXPECT_EQ(click_row(3), std::optional<std::size_t>(3));
+    EXPECT_EQ(click_row(0), std::optional<std::size_t>(0));
+    EXPECT_EQ(click_row(13), std::optional<std::size_t>(13));
+    // Only fourteen rows are drawn.
+    EXPECT_EQ(click_row(15), std::nullopt);
+}
+
+TEST(ConfirmDialogs, MessagesNameTheTabsConcerned) {
+    EXPECT_EQ(close_window_message(2), "Claude is running in 2 tab(s). Closing orvane will kill them.");
+    EXPECT_EQ(close_tab_message("api"), "Claude is running in \u201capi\u201d. Closing the tab will kill it.");
+    EXPECT_NE(claude_update_message(0).find("(0 in orvane tabs"), std::string::npos);
+    EXPECT_EQ(settle_choice(ConfirmChoice::Undecided, true), ConfirmChoice::Cancel);
+    EXPECT_EQ(settle_choice(ConfirmChoice::Confirm, true), ConfirmChoice::Confirm);
+    EXPECT_EQ(settle_choice(ConfirmChoice::Undecided, false), ConfirmChoice::Undecided);
+}
+
+TEST(ConfirmDialogs, ButtonsWriteTheCellAndEscapeWinsOverAClick) {
+    HeadlessGui gui;
+    ImVec2 cancel_min, cancel_max;
+    auto frame = [&](const platform::InputEvents& in) {
+        ConfirmChoice cell = ConfirmChoice::Undecided;
+        gui.frame([&] {
+            close_confirm_body("Claude is running in \u201c%s\u201d.", cell, in);
+            cancel_min = ImGui::GetItemRectMin();
+            cancel_max = ImGui::GetItemRectMax();
+        }, true, 600);
+        return cell;
+    };
+    auto click = [&](ImVec2 at, const platform::InputEvents& in) {
+        gui.pointer(at.x, at.y);
+        frame({});
+        gui.pointer(at.x, at.y, 0);
+        frame({});
+        gui.pointer(at.x, at.y);
+        return frame(in);
+    };
+    const platform::InputEvents none;
+    EXPECT_EQ(frame(none), ConfirmChoice::Undecided);
+    const ImVec2 cancel((cancel_min.x + cancel_max.x) / 2, (cancel_min.y + cancel_max.y) / 2);
+    const ImVec2 danger(cancel_min.x - 20, cancel.y);
+    EXPECT_EQ(click(cancel, none), ConfirmChoice::Cancel);
+    gui.pointer(0, 0);
+    frame(none);
+    EXPECT_EQ(click(danger, none), ConfirmChoice::Confirm);
+    gui.pointer(0, 0);
+    frame(none);
+    platform::InputEvents escape;
+    escape.push_key(keys::Escape, 0, platform::KeyAction::Press, platform::mods::Shift);
+    EXPECT_EQ(click(danger, escape), ConfirmChoice::Cancel);
+}
+
+TEST(ConfirmDialogs, AClickBesideTheModalAsksToDismissIt) {
+    HeadlessGui gui;
+    const platform::InputEvents none;
+    ConfirmChoice cell = ConfirmChoice::Undecided;
+    bool dismissed = false;
+    auto frame = [&] {
+        cell = ConfirmChoice::Undecided;
+        gui.frame([&] { dismissed = claude_update_modal(1, cell, none); }, false);
+    };
+    gui.pointer(5, 5);
+    frame();
+    frame();
+    EXPECT_FALSE(dismissed);
+    gui.pointer(5, 5, 0);
+    frame();
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(settle_choice(cell, dismissed), ConfirmChoice::Cancel);
+}
+
+TEST(SettingsView, StoredPaletteNameSelectsItsRow) {
+    EXPECT_EQ(selected_palette_row("  sAKura "), 5u);
+    EXPECT_EQ(selected_palette_row("Deep Ocean"), 3u);
+    EXPECT_EQ(selected_palette_row("nope"), 0u);
+    EXPECT_EQ(selected_palette_row(""), 0u);
+}
+
+TEST(SettingsView, PaletteRowReportsAClick) {
+    HeadlessGui gui;
+    bool clicked = false;
+    auto frame = [&] { gui.frame([&] { clicked = palette_option_row(palettes[4], false); }); };
+    gui.pointer(60, 20);
+    frame();
+    gui.pointer(60, 20, 0);
+    frame();
+    gui.pointer(60, 20);
+    frame();
+    EXPECT_TRUE(clicked);
+}
+
+TEST(SettingsView, EscapeClosesTheWindowAndEditsLandInTheConfig) {
+    HeadlessGui gui;
+    Config config;
+    config.title = "Mine";
+    SettingsOutcome out;
+    SettingsContext ctx;
+    bool backdrop_failed = true;
+    ctx.backdrop_failed = &backdrop_failed;
+    const platform::InputEvents none;
+    bool closed = true;
+    gui.frame([&] { closed = show_settings_window(config, out, ctx, none); }, false);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(out.changed || out.palette_changed || out.install_requested);
+    platform::InputEvents escape;
+    escape.push_key(keys::Escape, 0, platform::KeyAction::Press, 0);
+    gui.frame([&] { closed = show_settings_window(config, out, ctx, escape); }, false);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(config.title, "Mine");
+}
+
+TEST(SidebarView, TitleFallsBackAndTheReleaseHoverNamesBothVersions) {
+    EXPECT_EQ(header_title("   "), "Orvane");
+    EXPECT_EQ(header_title("  Work  "), "Work");
+    EXPECT_EQ(release_hover_text({"1.2.3", "Fixes."}), "Install orvane 1.2.3 (you are on 1.0.0)\n\nFixes.");
+}
+
+namespace {
+
+class FakeSidebar final : public SidebarHost {
+public:
+    std::vector<std::string> calls;
+    bool job_running = false;
+    SidebarHeaderView header() override {
+        calls.push_back("header");
+        return {"  Work ", std::nullopt, job_running};
+    }
+    void toolbar(ToolbarChoice c) override { calls.push_back("toolbar " + std::to_string(int(c))); }
+    TabListView tab_rows() override {
+        calls.push_back("rows");
+        return three_rows();
+    }
+    void carry_out(const TabRowAction& a) override { calls.push_back("carry " + std::string(a.word)); }
+};
+
+}  // namespace
+
+TEST(SidebarView, ToolbarRunsBeforeTheRowsAreReadAndTheListReportsAfter) {
+    HeadlessGui gui;
+    FakeSidebar host;
+    const platform::InputEvents none;
+    auto frame = [&] {
+        host.calls.clear();
+        gui.frame([&] { sidebar_panel(host, none, 0); });
+    };
+    frame();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"header", "rows"}));
+    // "+" stands 6 px from the right edge of the content.
+    const float plus_x = 292 - 6 - 6, plus_y = 8 + 10 + 4 + ImGui::GetFrameHeight() / 2;
+    gui.pointer(plus_x, plus_y);
+    frame();
+    gui.pointer(plus_x, plus_y, 0);
+    frame();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"header", "rows"}));
+    // Buttons act on release.
+    gui.pointer(plus_x, plus_y);
+    frame();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"header", "toolbar 1", "rows"}));
+    // A click on the first row, below the header.
+    const float row_y = 8 + 10 + 4 + ImGui::GetFrameHeight() + 4 + 8 + 4 + 23;
+    gui.pointer(100, row_y);
+    frame();
+    gui.pointer(100, row_y, 0);
+    frame();
+    EXPECT_EQ(host.calls.back(), "carry select");
+}

@@ -1,0 +1,78 @@
+// The left panel and the command palette with the real program on a private
+// X display: tab rows counted by their colour stripes at the panel's left edge.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/e2e_harness.h"
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Tab rows are 46 px high with a 30 px stripe at x 6..9; counts the runs of
+// stripe-coloured pixels down column 7 of the panel below the header.
+int stripe_runs(const e2e::Screenshot& s) {
+    const e2e::Pixel bg = s.at(7, s.height - 5);  // the panel's fill below the rows
+    auto differs = [&](e2e::Pixel p) {
+        return std::abs(p.r - bg.r) + std::abs(p.g - bg.g) + std::abs(p.b - bg.b) > 30;
+    };
+    int runs = 0, len = 0;
+    for (int y = 30; y < s.height - 5; ++y) {
+        if (differs(s.at(7, y))) {
+            ++len;
+        } else {
+            if (len >= 20) ++runs;
+            len = 0;
+        }
+    }
+    return runs;
+}
+
+class WorkspaceE2E : public ::testing::Test {
+protected:
+    std::unique_ptr<e2e::XServer> x;
+    std::unique_ptr<e2e::AppRun> app;
+
+    void SetUp() override {
+        ORVANE_E2E_REQUIRE_XVFB();
+        std::string why;
+        x = e2e::XServer::start(&why);
+        ASSERT_TRUE(x) << why;
+        e2e::AppRun::Options o;
+        o.env = {{"SHELL", "/bin/bash"}, {"PS1", "$ "}};
+        app = std::make_unique<e2e::AppRun>(*x, o);
+        ASSERT_TRUE(app->start());
+        ASSERT_TRUE(app->wait_for_window()) << app->stderr_text();
+        ASSERT_TRUE(app->focus());
+        ASSERT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return stripe_runs(s) == 1; }, 15s))
+            << app->stderr_text();
+    }
+
+    void TearDown() override {
+        if (!app) return;
+        app->close_window();
+        app->wait_exit();
+    }
+};
+
+}  // namespace
+
+TEST_F(WorkspaceE2E, CtrlShiftTOpensASecondTabRow) {
+    ASSERT_TRUE(app->key("ctrl+shift+t"));
+    e2e::Screenshot last;
+    EXPECT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return stripe_runs(s) == 2; }, 10s, &last));
+    last.save_png(app->home() / "two-tabs.png");
+}
+
+TEST_F(WorkspaceE2E, ThePaletteRunsTheChosenCommand) {
+    ASSERT_TRUE(app->key("ctrl+shift+p"));
+    e2e::AppRun::sleep_for(300ms);
+    ASSERT_TRUE(app->type("new tab"));
+    e2e::AppRun::sleep_for(300ms);
+    ASSERT_TRUE(app->key("Return"));
+    e2e::Screenshot last;
+    EXPECT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return stripe_runs(s) == 2; }, 10s, &last));
+    last.save_png(app->home() / "palette-new-tab.png");
+}

@@ -54,8 +54,9 @@ TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
     ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
     ASSERT_TRUE(app.focus());
     // Start-up frames settle once the first tab's prompt is painted and the
-    // watchers' first passes over its folder are in; after that, nothing.
-    ASSERT_TRUE(app.wait_until_quiet(1500ms, 30s)) << "frames kept coming";
+    // watchers' first passes over its folder are in (two watcher periods of
+    // quiet, as a loaded machine delays the first pass); after that, nothing.
+    ASSERT_TRUE(app.wait_until_quiet(3s, 40s)) << "frames kept coming";
     long settled = app.frames_painted();
     EXPECT_GT(settled, 0);
     e2e::AppRun::sleep_for(2s);

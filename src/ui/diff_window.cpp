@@ -1,0 +1,84 @@
+#include "ui/diff_window.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "ui/widgets.h"
+
+namespace orvane::ui {
+
+Rgba diff_line_color(std::string_view line) {
+    const Palette& p = current_palette();
+    if (line.size() > 2 && (line.starts_with("+++") || line.starts_with("---"))) return p.muted;
+    if (line.empty()) return scaled(p.foreground, 0.8f);
+    if (line.front() == '-') return p.danger;
+    if (line.front() == '+') return p.success;
+    if (line.starts_with("@@")) return p.accent;
+    return scaled(p.foreground, 0.8f);
+}
+
+std::vector<std::string_view> split_diff_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string diff_window_title(std::string_view path) {
+    return "\u0394 " + std::string(path) + "###diff-window";
+}
+
+void spinner(float t) {
+    const float size = ImGui::GetFontSize();
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(size, size));
+    const ImVec2 c(pos.x + size * 0.5f, pos.y + size * 0.5f);
+    const float r = size * 0.4f;
+    const float start = std::fmod(t * 6.0f, 2.0f * float(M_PI));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->PathArcTo(c, r, start, start + 1.5f * float(M_PI), 24);
+    dl->PathStroke(im(current_palette().foreground), 0, std::max(1.0f, size * 0.12f));
+}
+
+void diff_window_content(const std::optional<std::string>& text, ImFont* mono, float t) {
+    if (!text) {
+        spinner(t);
+        return;
+    }
+    if (mono) ImGui::PushFont(mono);
+    // Every line is one label of the same height, so only the visible ones
+    // are laid out.
+    const std::vector<std::string_view> lines = split_diff_lines(*text);
+    ImGuiListClipper clipper;
+    clipper.Begin(int(lines.size()));
+    while (clipper.Step())
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
+            colored_label(lines[std::size_t(i)], diff_line_color(lines[std::size_t(i)]));
+    clipper.End();
+    if (mono) ImGui::PopFont();
+}
+
+bool show_diff_window(const DiffView& view, ImFont* mono, float t) {
+    std::optional<std::string> text;
+    {
+        std::lock_guard g(view.text->lock);
+        text = view.text->value;
+    }
+    bool open = true;
+    ImGui::SetNextWindowSize(ImVec2(720, 520), ImGuiCond_FirstUseEver);
+    const std::string title = diff_window_title(view.path);
+    if (ImGui::Begin(title.c_str(), &open))
+        diff_window_content(text, mono, t);
+    ImGui::End();
+    return open;
+}
+
+}  // namespace orvane::ui

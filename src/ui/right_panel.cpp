@@ -1,0 +1,131 @@
+// The right panel's CLAUDE and PORTS sections and the order of all three.
+#include "ui/right_panel.h"
+
+#include "ui/right_panel_texts.h"
+#include "ui/widgets.h"
+
+namespace orvane::ui {
+
+void hover_text(std::string_view text) {
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::EndTooltip();
+}
+
+namespace {
+
+void vertical_space(float px) { ImGui::Dummy(ImVec2(0, px)); }
+
+// A label that senses clicks, in the hyperlink colour, underlined and with a
+// pointing hand while hovered. True when clicked this frame.
+bool link(std::string_view text, ImFont* font) {
+    if (font) ImGui::PushFont(font);
+    colored_label(text, current_visuals().hyperlink);
+    if (font) ImGui::PopFont();
+    const bool hovered = ImGui::IsItemHovered();
+    if (hovered) {
+        const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+        ImGui::GetWindowDrawList()->AddLine(ImVec2(lo.x, hi.y - 1), ImVec2(hi.x, hi.y - 1),
+                                            im(current_visuals().hyperlink));
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    }
+    return hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+}
+
+void claude_status_row(ActivityState activity, float t, const ClaudeStateLook& look) {
+    ImGui::Dummy(ImVec2(20, 20));
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    const ImVec2 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    if (activity == ActivityState::Working)
+        paint_claude_icon(painter, centre.x, centre.y, 8.5f, t);
+    else if (look.icon == ClaudeIcon::Mark)
+        paint_text(painter, 14.0f, centre, ImVec2(0.5f, 0.5f), look.color, "\u2733");
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    colored_label(look.text, look.color);
+}
+
+void claude_section(const RightPanelSnapshot& snap, RightPanelRequests& requests, float t) {
+    vertical_space(10);
+    muted_label("CLAUDE");
+    claude_status_row(snap.activity, t, claude_state_look(snap.activity));
+    if (!snap.hooks_installed) {
+        ImGui::PushTextWrapPos(0.0f);
+        colored_label("Precise states need Claude Code hooks. Without them, activity is guessed from output.",
+                      current_palette().muted);
+        ImGui::PopTextWrapPos();
+        if (ImGui::Button("Enable Claude integration")) requests.enable_hooks_requested = true;
+        hover_text("Adds orvane hooks to ~/.claude/settings.json (backup kept, your hooks untouched)");
+    }
+    vertical_space(4);
+    const std::string caption = std::string(update_button_caption(snap.update_job_running)) + "###update-claude";
+    ImGui::BeginDisabled(snap.update_job_running);
+    ImGui::PushStyleColor(ImGuiCol_Text, im(kClaudeOrange));
+    if (ImGui::Button(caption.c_str())) requests.claude_update_requested = true;
+    ImGui::PopStyleColor();
+    ImGui::EndDisabled();
+    hover_text("Kills every running Claude, then runs `claude update` in a new tab");
+}
+
+float small_button_width(const char* label) {
+    return ImGui::CalcTextSize(label, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
+}
+
+// The two buttons at the right edge of a port row: copy, then kill at the
+// very end.
+void port_actions(const ListeningPort& port, const RightPanelServices& services) {
+    const char* kill = "\u2715";
+    const char* copy = "\u29C9";
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float width = small_button_width(copy) + spacing + small_button_width(kill);
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    ImGui::SameLine();
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - width));
+    if (ImGui::SmallButton(copy) && services.set_clipboard) services.set_clipboard(localhost_url(port.port));
+    hover_text("Copy URL");
+    ImGui::SameLine();
+    if (ImGui::SmallButton(kill) && services.kill_process_tree) services.kill_process_tree(port.pid);
+    hover_text(kill_pid_hover(port.pid));
+}
+
+void port_row(const ListeningPort& port, const RightPanelServices& services) {
+    colored_label("\u25CF", port_dot_color(port));
+    ImGui::SameLine();
+    if (link(port_label(port.port), services.mono_bold ? services.mono_bold : services.mono) && services.open_url)
+        services.open_url(localhost_url(port.port));
+    hover_text(open_url_hover(port.port));
+    ImGui::SameLine();
+    colored_label(port.process_name, current_palette().muted);
+    if (port.is_claude) {
+        ImGui::SameLine();
+        colored_label("\u2733 claude", kClaudeOrange);
+    }
+    port_actions(port, services);
+}
+
+void ports_section(const RightPanelSnapshot& snap, const RightPanelServices& services) {
+    vertical_space(14);
+    muted_label("PORTS");
+    if (snap.ports.empty()) {
+        colored_label("No listening ports from this tab", current_palette().muted);
+        return;
+    }
+    for (std::size_t i = 0; i < snap.ports.size(); ++i) {
+        ImGui::PushID(int(i));
+        port_row(snap.ports[i], services);
+        ImGui::PopID();
+    }
+}
+
+}  // namespace
+
+void right_panel_content(const RightPanelSnapshot& snapshot, const RightPanelServices& services,
+                         std::optional<DiffView>& diff_view, RightPanelRequests& requests, float t) {
+    claude_section(snapshot, requests, t);
+    ports_section(snapshot, services);
+    git_section(snapshot, services, diff_view);
+}
+
+}  // namespace orvane::ui

@@ -54,14 +54,20 @@ protected:
         return s;
     }
 
-    // One frame of the panel in a full-size window at the origin.
-    void frame(const RightPanelSnapshot& snap, const RightPanelServices& s, Outcome& out, ImVec2 mouse, bool down) {
+    // Starts a frame with the mouse at `mouse`, its left button down or up;
+    // the next window goes to the origin.
+    static void new_frame(ImVec2 mouse, bool down) {
         ImGuiIO& io = ImGui::GetIO();
         io.DeltaTime = 1.0f / 60;
         io.MousePos = mouse;
         io.MouseDown[0] = down;
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
+    }
+
+    // One frame of the panel in a full-size window at the origin.
+    void frame(const RightPanelSnapshot& snap, const RightPanelServices& s, Outcome& out, ImVec2 mouse, bool down) {
+        new_frame(mouse, down);
         ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
         ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
         RightPanelRequests req;
@@ -233,12 +239,7 @@ TEST_F(PanelViews, DiffWindowClosesOnItsCloseButton) {
     ImGui::GetIO().DisplaySize = ImVec2(1280, 800);
     DiffView view{"src/%s.cpp", make_shared_cell<std::optional<std::string>>()};
     const auto draw = [&](ImVec2 mouse, bool down) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = mouse;
-        io.MouseDown[0] = down;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        new_frame(mouse, down);
         const bool open = show_diff_window(view, nullptr, float(ImGui::GetTime()));
         ImGui::Render();
         return open;

@@ -52,6 +52,13 @@ std::map<std::uint32_t, PortSummary> ports_by_shell(const App& app) {
     return {};
 }
 
+std::vector<ListeningPort> tab_ports(const App& app, std::size_t i) {
+    // The tab shell's entry of listening_ports, once the port watcher is wired in.
+    return {};
+}
+
+ActivityState tab_activity(const App& app, std::size_t i) { return tab_row_state(app, i).activity; }
+
 void import_config(App& app, Frame& frame) {
     // Import of settings and tab names (export and import) goes here.
 }

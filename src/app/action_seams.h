@@ -7,10 +7,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/frame.h"
 #include "ui/sidebar_panel.h"
 #include "ui/tab_row_model.h"
+#include "watchers/ports/listening_port.h"
 
 namespace orvane {
 
@@ -45,6 +47,10 @@ struct PortSummary {
     bool any_claude = false;
 };
 std::map<std::uint32_t, PortSummary> ports_by_shell(const App& app);
+// A copy of tab i's entry in listening_ports, taken under the share's lock;
+// empty without a shell process id or an entry.
+std::vector<ListeningPort> tab_ports(const App& app, std::size_t i);
+ActivityState tab_activity(const App& app, std::size_t i);
 
 // Parts built elsewhere.
 void import_config(App& app, Frame& frame);

@@ -25,9 +25,14 @@
 #include "platform/shared.h"
 #include "terminal/pty/tab_session.h"
 #include "ui/confirm_dialogs.h"
+#include "ui/diff_window.h"
 #include "watchers/git/git_watcher.h"
 
 namespace orvane {
+
+namespace ui {
+struct RightPanelSnapshot;
+}
 
 // The one notice on screen and when it was put there.
 struct Toast {
@@ -69,7 +74,7 @@ public:
     Shared<std::set<std::uint32_t>> claude_tab_pids = make_shared_cell<std::set<std::uint32_t>>();
     std::optional<RenameField> rename;        // rename_index with rename_text
     std::optional<PaletteState> palette;      // palette_query with palette_selected
-    // diff_view: std::optional<DiffView>     (diff window)
+    std::optional<DiffView> diff_view;        // the open diff window
     std::optional<Toast> toast;               // toast_text with toast_shown_at
     std::string window_title;
     // claude_states: Shared<std::map<std::string, HookState>>   (claude watcher)
@@ -150,6 +155,14 @@ public:
     void update_window_title(Frame& frame);
     void update_watch_lists(Frame& frame);
     void update_session_and_save(Frame& frame);
+
+    // ---- the right panel ----
+    // What the panel shows of the active tab (an existing tab), copied from
+    // each share in turn.
+    ui::RightPanelSnapshot right_panel_snapshot() const;
+    // Draws the panel's content from the snapshot, then carries out its
+    // requests: the hook installation first, then the Claude Code update.
+    void right_panel(Frame& frame);
 
     // ---- what the steps ask of parts wired in later ----
     // Whether Claude runs in tab i (working, waiting or idle).

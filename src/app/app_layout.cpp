@@ -22,11 +22,6 @@ void App::update_shortcuts(Frame& frame) {
     if (tab_count() > 0) active_tab = std::min(active_tab, tab_count() - 1);
 }
 
-void App::update_right_panel(Frame& frame) {
-    // With show_right_panel: the resizable right panel (200 to 520 px) with
-    // right_panel goes here.
-}
-
 void App::update_central_area(Frame& frame) {
     if (tabs.empty() || active_tab >= tabs.size()) return;
     const float left = central_left;
@@ -58,10 +53,6 @@ void App::update_central_area(Frame& frame) {
     }
     ImGui::End();
     ImGui::PopStyleVar(2);
-}
-
-void App::update_diff_window(Frame& frame) {
-    // The diff window, while diff_view is present, goes here.
 }
 
 void App::update_command_palette(Frame& frame) { run_command_palette(*this, frame); }

@@ -1,0 +1,110 @@
+// The right panel's host: the side panel on the right edge, the snapshot of
+// the active tab it draws from, the requests it carries out after drawing,
+// and the diff window it opens.
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include <imgui.h>
+
+#include "app/action_seams.h"
+#include "app/app.h"
+#include "app/sidebar_host.h"
+#include "platform/process.h"
+#include "platform/process_tree_kill.h"
+#include "terminal/fonts/setup_fonts.h"
+#include "terminal/view/clipboard.h"
+#include "ui/right_panel.h"
+#include "watchers/git/diff_loader.h"
+
+namespace orvane {
+
+namespace {
+
+// What the panel's rows start: the URL opener, the process-tree kill of a
+// port's owner, the clipboard and the diff loader.
+ui::RightPanelServices right_panel_services(const platform::Repaint& repaint) {
+    ui::RightPanelServices s;
+    s.open_url = [](const std::string& url) { platform::spawn_detached({"xdg-open", url}); };
+    s.kill_process_tree = [](std::uint32_t pid) { platform::start_process_tree_kill(pid); };
+    s.set_clipboard = [](const std::string& text) { view::system_clipboard().set_text(text); };
+    s.start_diff = [repaint](const std::string& folder, const GitFileChange& change, DiffText text) {
+        start_file_diff(folder, change.status, change.path, std::move(text), repaint);
+    };
+    s.mono = fonts::interface_font(fonts::Family::Monospace);
+    s.mono_bold = fonts::interface_font(fonts::Family::MonoBold);
+    return s;
+}
+
+}  // namespace
+
+ui::RightPanelSnapshot App::right_panel_snapshot() const {
+    ui::RightPanelSnapshot snap;
+    const TabSession& tab = tabs[active_tab];
+    snap.folder = tab_cwd(tab);
+    // One share at a time, each for the time of a copy.
+    snap.ports = seams::tab_ports(*this, active_tab);
+    {
+        std::lock_guard g(git_status->lock);
+        if (auto it = git_status->value.find(snap.folder); it != git_status->value.end()) snap.git = it->second;
+    }
+    snap.activity = seams::tab_activity(*this, active_tab);
+    snap.hooks_installed = hooks_installed;
+    snap.update_job_running = kill_all_job.has_value();
+    return snap;
+}
+
+void App::right_panel(Frame& frame) {
+    const ui::RightPanelSnapshot snap = right_panel_snapshot();
+    ui::RightPanelRequests requests;
+    ImGui::BeginChild("##right-panel-scroll", ImVec2(0, 0), false, ImGuiWindowFlags_None);
+    ui::right_panel_content(snap, right_panel_services(repaint), diff_view, requests, float(ImGui::GetTime()));
+    ImGui::EndChild();
+    if (requests.enable_hooks_requested) seams::enable_claude_hooks(*this, frame);
+    if (requests.claude_update_requested) run_action(frame, Action::UpdateClaudeCode, 0);
+}
+
+void App::update_right_panel(Frame& frame) {
+    if (!config.show_right_panel || tabs.empty() || active_tab >= tabs.size()) {
+        central_right = 0;
+        return;
+    }
+    const float height = frame.height > 0 ? frame.height : ImGui::GetIO().DisplaySize.y;
+    const float window_width = frame.width > 0 ? frame.width : ImGui::GetIO().DisplaySize.x;
+    const float width = std::clamp(config.right_panel_width, 200.0f, 520.0f);
+    const Rgba fill = panel_fill(current_palette().panel, config.background_opacity);
+    // Pinned to the right edge: dragging its left border changes the width.
+    ImGui::SetNextWindowPos(ImVec2(window_width, 0), ImGuiCond_Always, ImVec2(1, 0));
+    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(200, height), ImVec2(520, height));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImU32(to_im_col32(fill)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollbar |
+                                   ImGuiWindowFlags_NoScrollWithMouse;
+    float shown = width;
+    if (ImGui::Begin("##right-panel", nullptr, flags)) {
+        right_panel(frame);
+        shown = ImGui::GetWindowWidth();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    central_right = window_width - shown;
+    if (std::fabs(shown - config.right_panel_width) > 1.0f) {
+        config.right_panel_width = shown;
+        mark_dirty(frame.now);
+    }
+}
+
+void App::update_diff_window(Frame& frame) {
+    if (!diff_view) return;
+    if (!ui::show_diff_window(*diff_view, fonts::interface_font(fonts::Family::Monospace),
+                              float(ImGui::GetTime())))
+        diff_view.reset();
+}
+
+}  // namespace orvane

@@ -1,0 +1,91 @@
+// The right panel with the real program on a private X display: a tab opened
+// in a git repository shows its changed file, and a click on the file opens
+// the diff window with the file's added line.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/process.h"
+#include "support/e2e_harness.h"
+#include "support/temp_dir.h"
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+const e2e::Pixel kWarning{0xff, 0xe1, 0x4d};  // Neon warning: the "M" of a modified file
+const e2e::Pixel kSuccess{0x39, 0xff, 0x88};  // Neon success: added lines
+
+bool git(const std::filesystem::path& repo, std::vector<std::string> args) {
+    args.insert(args.begin(), {"git", "-C", repo.string()});
+    platform::ProcessOptions o;
+    o.timeout = 20s;
+    o.env = {{"GIT_CONFIG_GLOBAL", "/dev/null"}, {"GIT_CONFIG_NOSYSTEM", "1"}};
+    return platform::run_process(args, o).success();
+}
+
+void write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// The bounding box of the pixels near `colour` in a rectangle.
+struct Box {
+    int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Box find(const e2e::Screenshot& s, e2e::Pixel c, int x0, int y0, int x1, int y1, int tol = 30) {
+    Box b;
+    for (int y = y0; y < y1 && y < s.height; ++y)
+        for (int x = x0; x < x1 && x < s.width; ++x) {
+            const e2e::Pixel p = s.at(x, y);
+            if (std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol) {
+                ++b.count;
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+            }
+        }
+    return b;
+}
+
+}  // namespace
+
+TEST(RightPanelE2E, ChangedFileShowsAndOpensItsDiff) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    test::TempDir repo("orvane-e2e-repo");
+    ASSERT_TRUE(git(repo.path(), {"init", "-q", "-b", "main"}));
+    write(repo / "notes.txt", "one\n");
+    ASSERT_TRUE(git(repo.path(), {"add", "notes.txt"}));
+    ASSERT_TRUE(git(repo.path(), {"-c", "user.name=t", "-c", "user.email=t@example.com", "commit", "-qm", "first"}));
+    write(repo / "notes.txt", "one\ntwo\n");
+
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+    e2e::AppRun::Options o;
+    o.args = {repo.str()};
+    o.env = {{"SHELL", "/bin/bash"}, {"PS1", "$ "}};
+    e2e::AppRun app(*x, o);
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
+
+    // The right panel (the right 280 points of the 1280-point window) shows
+    // the modified file's "M" once the git watcher has looked at the folder.
+    e2e::Screenshot shot;
+    const bool shown = app.wait_for_screen(
+        [](const e2e::Screenshot& s) { return find(s, kWarning, s.width - 280, 0, s.width, s.height).count > 4; },
+        20s, &shot);
+    shot.save_png(app.home() / "right-panel.png");
+    ASSERT_TRUE(shown) << app.stderr_text();
+    const Box letter = find(shot, kWarning, shot.width - 280, 0, shot.width, shot.height);
+    const int left_of_panel = shot.width - 280;
+    const int green_before = find(shot, kSuccess, 0, 0, left_of_panel - 200, shot.height).count;
+
+    // A click on the path opens the diff window, whose "+two" line is green.
+    ASSERT_TRUE(app.click(letter.x1 + 30, (letter.y0 + letter.y1) / 2));
+    const bool opened = app.wait_for_screen(
+        [&](const e2e::Screenshot& s) { return find(s, kSuccess, 0, 0, left_of_panel - 200, s.height).count > green_before + 20; },
+        10s, &shot);
+    shot.save_png(app.home() / "diff-window.png");
+    EXPECT_TRUE(opened) << app.stderr_text();
+
+    app.close_window();
+    EXPECT_EQ(app.wait_exit(), 0);
+}

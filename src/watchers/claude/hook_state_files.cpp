@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -117,12 +119,22 @@ bool claude_watcher_pass(const std::filesystem::path& folder, const Shared<Claud
 }
 
 void run_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint) {
-    ::pthread_setname_np(::pthread_self(), "claude-watcher");
     auto folder = hook_state_folder();
     if (!folder) return;
     while (true) {
         claude_watcher_pass(*folder, claude_states, repaint, file_time_now());
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
+void start_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint) {
+    try {
+        std::thread([=] {
+            ::pthread_setname_np(::pthread_self(), "claude-watcher");
+            run_claude_watcher(claude_states, repaint);
+        }).detach();
+    } catch (const std::system_error&) {
+        throw std::runtime_error("spawn claude watcher");
     }
 }
 

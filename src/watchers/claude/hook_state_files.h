@@ -37,6 +37,10 @@ ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now)
 bool claude_watcher_pass(const std::filesystem::path& folder, const Shared<ClaudeStates>& claude_states,
                          const platform::Repaint& repaint, FileTime now);
 
+// Starts the detached "claude-watcher" thread; throws "spawn claude watcher"
+// when the thread cannot be started.
+void start_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint);
+
 // The thread's body: a pass every 250 ms for the life of the process; ends at
 // once when the application folders cannot be found.
 void run_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <pthread.h>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -128,11 +130,22 @@ bool port_watcher_pass(platform::ProcessTable& table, const Shared<PortWatchPids
 
 void run_port_watcher(Shared<PortWatchPids> port_watch_pids, Shared<ListeningPorts> listening_ports,
                       Shared<ClaudeTabPids> claude_tab_pids, platform::Repaint repaint) {
-    ::pthread_setname_np(::pthread_self(), "port-watcher");
     platform::ProcessTable table;
     while (true) {
         port_watcher_pass(table, port_watch_pids, listening_ports, claude_tab_pids, repaint);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    }
+}
+
+void start_port_watcher(Shared<PortWatchPids> port_watch_pids, Shared<ListeningPorts> listening_ports,
+                        Shared<ClaudeTabPids> claude_tab_pids, platform::Repaint repaint) {
+    try {
+        std::thread([=] {
+            ::pthread_setname_np(::pthread_self(), "port-watcher");
+            run_port_watcher(port_watch_pids, listening_ports, claude_tab_pids, repaint);
+        }).detach();
+    } catch (const std::system_error&) {
+        throw std::runtime_error("spawn port watcher");
     }
 }
 

@@ -53,6 +53,11 @@ bool port_watcher_pass(platform::ProcessTable& table, const Shared<PortWatchPids
                        const Shared<ListeningPorts>& listening_ports, const Shared<ClaudeTabPids>& claude_tab_pids,
                        const platform::Repaint& repaint);
 
+// Starts the detached "port-watcher" thread; throws "spawn port watcher"
+// when the thread cannot be started.
+void start_port_watcher(Shared<PortWatchPids> port_watch_pids, Shared<ListeningPorts> listening_ports,
+                        Shared<ClaudeTabPids> claude_tab_pids, platform::Repaint repaint);
+
 // The thread's body; never returns.
 [[noreturn]] void run_port_watcher(Shared<PortWatchPids> port_watch_pids, Shared<ListeningPorts> listening_ports,
                                    Shared<ClaudeTabPids> claude_tab_pids, platform::Repaint repaint);

@@ -67,9 +67,7 @@ void export_config(App& app, Frame& frame) {
     // Export of settings and tab names (export and import) goes here.
 }
 
-void enable_claude_hooks(App& app, Frame& frame) {
-    // enable_claude_hooks (Claude Code hook installation) goes here.
-}
+void enable_claude_hooks(App& app, Frame& frame) { app.enable_claude_hooks(); }
 
 void install_latest_release(App& app, Frame& frame) {
     // install_latest_release (update check and installer) goes here.
@@ -80,10 +78,7 @@ std::optional<ui::ReleaseBadge> read_update_info(const App& app) {
     return std::nullopt;
 }
 
-void start_kill_all_job(App& app, Frame& frame) {
-    // A new job cell, the kill_all_claude thread, kill_all_job and the toast
-    // "✳ Closing every Claude session…" go here (stopping every Claude).
-}
+void start_kill_all_job(App& app, Frame& frame) { app.start_kill_all_job(); }
 
 std::optional<std::string> set_launch_at_sign_in(bool enabled) {
     // The autostart entry (launch at sign-in) goes here.

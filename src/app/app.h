@@ -26,7 +26,10 @@
 #include "terminal/pty/tab_session.h"
 #include "ui/confirm_dialogs.h"
 #include "ui/diff_window.h"
+#include "watchers/claude/activity.h"
+#include "watchers/claude/kill_all.h"
 #include "watchers/git/git_watcher.h"
+#include "watchers/ports/listening_port.h"
 
 namespace orvane {
 
@@ -70,16 +73,16 @@ public:
     Shared<std::vector<std::string>> git_watch_folders = make_shared_cell<std::vector<std::string>>();
     GitStatusShare git_status = make_shared_cell<GitStatusMap>();
     Shared<std::vector<std::uint32_t>> port_watch_pids = make_shared_cell<std::vector<std::uint32_t>>();
-    // listening_ports: Shared<std::map<std::uint32_t, std::vector<ListeningPort>>>   (port watcher)
+    Shared<ListeningPorts> listening_ports = make_shared_cell<ListeningPorts>();
     Shared<std::set<std::uint32_t>> claude_tab_pids = make_shared_cell<std::set<std::uint32_t>>();
     std::optional<RenameField> rename;        // rename_index with rename_text
     std::optional<PaletteState> palette;      // palette_query with palette_selected
     std::optional<DiffView> diff_view;        // the open diff window
     std::optional<Toast> toast;               // toast_text with toast_shown_at
     std::string window_title;
-    // claude_states: Shared<std::map<std::string, HookState>>   (claude watcher)
+    Shared<ClaudeStates> claude_states = make_shared_cell<ClaudeStates>();
     std::map<std::string, std::optional<std::string>> tab_name_edits;  // folder key -> name, absent: removed
-    std::optional<Shared<std::optional<std::size_t>>> kill_all_job;    // count present when done
+    std::optional<KillAllJob> kill_all_job;   // report present when done
     // update_info: Shared<std::optional<UpdateInfo>>   (update check)
     std::optional<std::string> announced_update;
     // telemetry: std::optional<Shared<TelemetryIds>>   (usage statistics)
@@ -149,6 +152,7 @@ public:
     // A dialog's cell and whether its modal asked to be dismissed.
     static ConfirmOutcome confirm_outcome(ui::ConfirmChoice cell, bool dismissed);
     void update_claude_update_confirmation(Frame& frame);
+    void apply_claude_update_outcome(ConfirmOutcome outcome);
     void update_kill_all_job(Frame& frame);
     void update_release_notice(Frame& frame);
     void update_toast(Frame& frame);
@@ -181,6 +185,18 @@ public:
     Rgba surface_color() const;
     // Writes the configuration now (and stops the save clock).
     void save_config(Instant now);
+
+    // ---- the Claude Code integration ----
+    // Tab `index`'s Claude state (an existing tab).
+    ActivityState tab_activity(std::size_t index) const;
+    // Installs the hooks into the Claude Code settings; one toast either way.
+    void enable_claude_hooks();
+    // Starts the job that stops every Claude, with its toast.
+    void start_kill_all_job();
+    // Where that job finds processes and how it kills a tree: the whole
+    // system and the process-tree kill unless set (tests set both).
+    ProcessSource kill_all_source;
+    TreeKiller kill_all_killer;
 
     // ---- tab list operations ----
     // Opens a tab running resolved_shell in the folder, appended at the end;

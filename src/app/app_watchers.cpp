@@ -1,5 +1,6 @@
 // Starting the git and port watchers with the shared records they fill.
 #include "app/app.h"
+#include "watchers/ports/port_watcher.h"
 
 namespace orvane {
 
@@ -10,9 +11,7 @@ void App::startup_git_watcher() {
 }
 
 void App::startup_port_watcher() {
-    // listening_ports and the "port-watcher" thread go here (port watcher);
-    // it gets copies of port_watch_pids, listening_ports, claude_tab_pids
-    // and repaint.
+    start_port_watcher(port_watch_pids, listening_ports, claude_tab_pids, repaint);
 }
 
 }  // namespace orvane

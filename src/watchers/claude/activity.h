@@ -11,11 +11,10 @@
 #include <unordered_map>
 
 #include "platform/shared.h"
+#include "watchers/claude/activity_state.h"
 #include "watchers/ports/listening_port.h"
 
 namespace orvane {
-
-enum class ActivityState : std::uint8_t { Working = 0, Waiting = 1, Idle = 2, NotRunning = 3 };
 
 // Tab id → hook state (0 working, 1 waiting, 2 idle).
 using ClaudeStates = std::unordered_map<std::string, std::uint8_t>;

@@ -54,7 +54,7 @@ TEST_F(Actions, TogglesFlipTheirFlags) {
 
 TEST_F(Actions, UpdateClaudeCodeAsksOnlyWhileNoJobRuns) {
     Frame f = frame_at(t0);
-    app->kill_all_job = make_shared_cell<std::optional<std::size_t>>();
+    app->kill_all_job = make_shared_cell<std::optional<KillAllReport>>();
     app->run_action(f, Action::UpdateClaudeCode);
     EXPECT_FALSE(app->confirm_claude_update);
     app->kill_all_job.reset();

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <set>
 #include <thread>
 
 #include "platform/process_tree_kill.h"
 #include "temp_home.h"
+#include "watchers/claude/own_processes.h"
 
 using namespace orvane;
 using platform::ProcessEntry;
@@ -50,24 +50,6 @@ struct CountingSink : platform::RepaintSink {
     std::atomic<int> count{0};
     void request_repaint(std::chrono::milliseconds) override { ++count; }
 };
-
-// The system's table cut down to this test's own descendants.
-ProcessSource own_descendants() {
-    auto table = std::make_shared<platform::ProcessTable>();
-    return [table] {
-        table->refresh();
-        std::set<std::uint32_t> mine{static_cast<std::uint32_t>(::getpid())};
-        std::vector<ProcessEntry> out;
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (const auto& p : table->processes())
-                if (!mine.count(p.pid) && p.parent_pid && mine.count(*p.parent_pid)) mine.insert(p.pid), grew = true;
-        }
-        for (const auto& p : table->processes())
-            if (p.pid != static_cast<std::uint32_t>(::getpid()) && mine.count(p.pid)) out.push_back(p);
-        return out;
-    };
-}
 
 pid_t start(const std::vector<std::string>& argv) {
     pid_t pid = ::fork();
@@ -131,7 +113,7 @@ TEST_F(KillAll, KillsEveryTestOwnedClaudeTreeAndLeavesTheRest) {
     }
     for (pid_t p : claudes) ASSERT_GT(p, 0);
     // Until every one has replaced the forked copy of this test.
-    auto source = own_descendants();
+    auto source = test::own_descendants();
     for (int i = 0; i < 400 && claude_cli_pids(source()).size() < claudes.size(); ++i) std::this_thread::sleep_for(5ms);
     pid_t grandchild = 0;
     for (int i = 0; i < 400 && !(std::ifstream(root / "grandchild") >> grandchild); ++i) std::this_thread::sleep_for(5ms);
@@ -166,7 +148,7 @@ TEST_F(KillAll, ASurvivorIsReportedAfterTheWaitNotCountedAsKilled) {
     auto job = make_shared_cell<std::optional<KillAllReport>>();
     auto t0 = std::chrono::steady_clock::now();
     int kills = 0;
-    kill_all_claude(job, {}, own_descendants(), [&](std::uint32_t) { ++kills; },  // a kill that fails
+    kill_all_claude(job, {}, test::own_descendants(), [&](std::uint32_t) { ++kills; },  // a kill that fails
                     KillAllTiming{300ms, 50ms});
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
     EXPECT_EQ(kills, 1);  // no second attempt

@@ -1,6 +1,9 @@
 #include "app/action_seams.h"
 
 #include "app/app.h"
+#include "config/config_transfer.h"
+#include "platform/file_dialog.h"
+#include "terminal/fonts/setup_fonts.h"
 #include "terminal/pty/tab_session.h"
 
 namespace orvane::seams {
@@ -59,12 +62,41 @@ std::vector<ListeningPort> tab_ports(const App& app, std::size_t i) {
 
 ActivityState tab_activity(const App& app, std::size_t i) { return tab_row_state(app, i).activity; }
 
+namespace {
+platform::FileDialogRequest config_dialog(bool save) {
+    platform::FileDialogRequest request;
+    request.save = save;
+    request.title = save ? "Export orvane config" : "Import orvane config";
+    if (save) request.proposed_name = "orvane-config.toml";
+    request.filter_label = "orvane config";
+    request.filter_extension = "toml";
+    return request;
+}
+}  // namespace
+
 void import_config(App& app, Frame& frame) {
-    // Import of settings and tab names (export and import) goes here.
+    std::optional<std::string> path = platform::show_file_dialog(config_dialog(false));
+    if (!path) return;
+    Parsed<Config> imported = read_import_file(*path);
+    if (!imported) {
+        app.show_toast("Import failed: " + imported.error);
+        return;
+    }
+    std::vector<std::string> changed = apply_import(app.config, app.tab_name_edits, std::move(*imported.value));
+    // A new font_path applies at once; the fonts switch before the next frame.
+    if (ImGuiContext* ctx = ImGui::GetCurrentContext()) fonts::setup_fonts(ctx, app.config);
+    app.mark_dirty(frame.now);
+    app.save_config(frame.now);
+    app.show_toast("Imported config \u00b7 " + std::to_string(changed.size()) + " tab name(s) updated");
 }
 
 void export_config(App& app, Frame& frame) {
-    // Export of settings and tab names (export and import) goes here.
+    // Names other instances wrote join this instance's first; a failed save
+    // shows its own toast and the export goes on.
+    app.save_config(frame.now);
+    std::optional<std::string> path = platform::show_file_dialog(config_dialog(true));
+    if (!path) return;
+    app.show_toast(export_config_file(app.config, *path));
 }
 
 void enable_claude_hooks(App& app, Frame& frame) { app.enable_claude_hooks(); }

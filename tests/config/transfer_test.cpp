@@ -162,7 +162,9 @@ TEST_F(Transfer, ImportOfABadFileReportsWhyAndLeavesNothingChanged) {
         Parsed<Config> read = read_import_file(path);
         ASSERT_FALSE(read);
         EXPECT_FALSE(read.error.empty());
-        if (!c.error.empty()) EXPECT_EQ(read.error, c.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(read.error, c.error);
+        }
     }
 }
 

@@ -68,6 +68,16 @@ std::optional<std::string> write_config_file(const Config& config, const std::fi
 // "written by a newer orvane (config v{}, this build reads up to v{})".
 Parsed<Config> parse_config(std::string_view text);
 
+// The raw text of a configuration file: absent with `missing` set when there
+// is no such file; absent with `error` for any other read failure,
+// including content that is not valid UTF-8.
+struct ConfigText {
+    std::optional<std::string> text;
+    bool missing = false;
+    std::string error;
+};
+ConfigText read_config_text(const std::filesystem::path& path);
+
 // The outcome of reading config.toml: no such file, a record, or an error text.
 struct ConfigFileMissing {};
 using LoadedConfig = std::variant<ConfigFileMissing, Config, std::string>;

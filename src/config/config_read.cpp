@@ -206,12 +206,14 @@ Parsed<Config> parse_config(std::string_view text) {
     return config_from_table(table);
 }
 
-LoadedConfig load_config_file(const std::filesystem::path& path) {
+ConfigText read_config_text(const std::filesystem::path& path) {
+    ConfigText out;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         const int err = errno;
-        if (err == ENOENT) return ConfigFileMissing{};
-        return std::error_code(err, std::system_category()).message();
+        out.missing = err == ENOENT;
+        out.error = std::error_code(err, std::system_category()).message();
+        return out;
     }
     std::string text;
     char buf[65536];
@@ -220,9 +222,17 @@ LoadedConfig load_config_file(const std::filesystem::path& path) {
     const bool failed = std::ferror(f);
     const int err = errno;
     std::fclose(f);
-    if (failed) return std::error_code(err, std::system_category()).message();
-    if (!utf8::valid(text)) return std::string("stream did not contain valid UTF-8");
-    auto parsed = parse_config(text);
+    if (failed) out.error = std::error_code(err, std::system_category()).message();
+    else if (!utf8::valid(text)) out.error = "stream did not contain valid UTF-8";
+    else out.text = std::move(text);
+    return out;
+}
+
+LoadedConfig load_config_file(const std::filesystem::path& path) {
+    ConfigText read = read_config_text(path);
+    if (read.missing) return ConfigFileMissing{};
+    if (!read.text) return std::move(read.error);
+    auto parsed = parse_config(*read.text);
     if (!parsed) return std::move(parsed.error);
     return std::move(*parsed.value);
 }

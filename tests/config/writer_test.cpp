@@ -1,11 +1,15 @@
 // The written document, byte for byte, and what the reader makes of it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+#include <unistd.h>
 #include <random>
 #include <sstream>
 
 #include "config/config.h"
+#include "print.h"
 #include "config/toml_text.h"
 
 namespace orvane {
@@ -67,6 +71,44 @@ TEST(ConfigWriter, GoldenFilesReadBackToTheSameRecord) {
         ASSERT_TRUE(back) << back.error;
         EXPECT_EQ(*back.value, c);
     }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Several writers on one file (two running instances, say) never leave a
+// torn or empty file behind, and leave no temporary file.
+TEST(ConfigWriter, ConcurrentWritersNeverTearTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("orvane-writer-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path path = dir / "nested" / "config.toml";
+    Config big = every_key();
+    for (int i = 0; i < 500; ++i) big.tab_names["c:\\folder\\" + std::to_string(i)] = std::string(100, 'n');
+    ASSERT_FALSE(write_config_file(big, path));
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    auto writer = [&](Config c) {
+        for (int i = 0; i < 100; ++i)
+            if (write_config_file(c, path)) ++failures;
+    };
+    std::thread reader([&] {
+        while (!stop) {
+            auto r = load_config_file(path);
+            if (!std::holds_alternative<Config>(r)) ++failures;
+        }
+    });
+    std::thread w1(writer, big), w2(writer, awkward());
+    w1.join();
+    w2.join();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "nested"), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
 }
 
 }  // namespace

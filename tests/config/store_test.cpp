@@ -1,0 +1,301 @@
+// Loading, saving and reloading config.toml, with real files in a temporary
+// folder and two instances sharing one file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "config/config_store.h"
+#include "print.h"
+
+namespace orvane {
+namespace fs = std::filesystem;
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, std::string_view text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::vector<fs::path> files_in(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const auto kWallClock = std::chrono::system_clock::time_point(std::chrono::seconds(1765700000));
+
+// One running program's share of the configuration.
+struct Instance {
+    Config config;
+    std::optional<fs::path> config_path;
+    std::optional<FileTime> config_mtime;
+    SteadyInstant polled_at{};
+    std::optional<SteadyInstant> dirty_since;
+    TabNameEdits edits;
+    std::optional<std::string> load_message;
+
+    explicit Instance(const platform::AppFolders& folders) {
+        StartupConfig s = load_startup_config(folders, kWallClock);
+        config = std::move(s.config);
+        config_path = std::move(s.config_path);
+        load_message = std::move(s.message);
+        config_mtime = file_mtime(config_path);
+    }
+    ConfigFileState state() { return {config, config_path, config_mtime, polled_at, dirty_since, edits}; }
+    // What the rename commit does before it saves.
+    void rename(const std::string& key, std::optional<std::string> name, SteadyInstant now = {}) {
+        if (name) config.tab_names[key] = *name;
+        else config.tab_names.erase(key);
+        edits[key] = name;
+        mark_dirty(dirty_since, now);
+    }
+    std::optional<std::string> save() { return save_config(state()); }
+    void poll(SteadyInstant now) { watch_config_file(state(), now); }
+};
+
+class ConfigStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("orvane-config-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        folders = {root / "config", root / "data"};
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path file() const { return folders.config_dir / "config.toml"; }
+
+    fs::path root;
+    platform::AppFolders folders;
+};
+
+TEST_F(ConfigStore, NamesSetInTwoInstancesSurviveBothSaves) {
+    Instance a(folders), b(folders);
+    a.rename("c:\\x", "X");
+    ASSERT_FALSE(a.save());
+    b.rename("c:\\y", "Y");
+    ASSERT_FALSE(b.save());
+    const TabNames both = {{"c:\\x", "X"}, {"c:\\y", "Y"}};
+    EXPECT_EQ(b.config.tab_names, both);
+    // A picks up B's name at its next poll, two seconds on.
+    a.poll(SteadyInstant{} + 1s);
+    EXPECT_EQ(a.config.tab_names.size(), 1u);
+    a.poll(SteadyInstant{} + 2s);
+    EXPECT_EQ(a.config.tab_names, both);
+    ASSERT_FALSE(a.save());
+    auto on_disk = load_config_file(file());
+    ASSERT_TRUE(std::holds_alternative<Config>(on_disk));
+    EXPECT_EQ(std::get<Config>(on_disk).tab_names, both);
+}
+
+TEST_F(ConfigStore, RemovalReachesTheOtherInstanceUnlessItHasItsOwnEdit) {
+    Instance a(folders);
+    a.rename("c:\\x", "X");
+    a.rename("c:\\z", "Z");
+    ASSERT_FALSE(a.save());
+    Instance b(folders), c(folders);
+    c.rename("c:\\x", "mine");
+    a.rename("c:\\x", std::nullopt);
+    ASSERT_FALSE(a.save());
+    b.poll(SteadyInstant{} + 2s);
+    c.poll(SteadyInstant{} + 2s);
+    EXPECT_EQ(b.config.tab_names, (TabNames{{"c:\\z", "Z"}}));
+    EXPECT_EQ(c.config.tab_names, (TabNames{{"c:\\x", "mine"}, {"c:\\z", "Z"}}));
+    ASSERT_FALSE(c.save());
+    EXPECT_EQ(std::get<Config>(load_config_file(file())).tab_names, c.config.tab_names);
+}
+
+TEST_F(ConfigStore, OwnWriteIsNotReloadedAndRepeatedSavesWriteTheSameText) {
+    Instance a(folders);
+    a.config.title = "T";
+    ASSERT_FALSE(a.save());
+    const std::string first = read_file(file());
+    ASSERT_FALSE(a.save());
+    EXPECT_EQ(read_file(file()), first);
+    // A hand edit of a name in the file: our unsaved title stays, the name comes in.
+    a.config.title = "unsaved";
+    const auto before = a.config_mtime;
+    a.poll(SteadyInstant{} + 2s);
+    EXPECT_EQ(a.config_mtime, before);
+    write_file(file(), first + "'c:\\w' = 'hand'\n");
+    a.poll(SteadyInstant{} + 4s);
+    EXPECT_EQ(a.config.tab_names, (TabNames{{"c:\\w", "hand"}}));
+    EXPECT_EQ(a.config.title, "unsaved");
+}
+
+TEST_F(ConfigStore, UnreadableFileIsBackedUpOnceAndNeverOverwritten) {
+    const std::string broken = "title = 'unterminated\n";
+    write_file(file(), broken);
+    Instance a(folders);
+    const fs::path backup = folders.config_dir / "config.toml.1765700000.bak";
+    ASSERT_TRUE(a.load_message);
+    EXPECT_EQ(a.load_message->rfind("Config not loaded (", 0), 0u) << *a.load_message;
+    EXPECT_NE(a.load_message->find("). Backup: " + backup.string()), std::string::npos) << *a.load_message;
+    EXPECT_EQ(a.config, Config{});
+    EXPECT_EQ(read_file(backup), broken);
+
+    a.rename("c:\\x", "X", SteadyInstant{} + 1s);
+    auto toast = a.save();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->rfind("Config not saved: file on disk unreadable by this version (", 0), 0u) << *toast;
+    EXPECT_FALSE(a.dirty_since);
+    EXPECT_EQ(a.edits.size(), 1u);  // kept for when the file is readable again
+    EXPECT_TRUE(a.save());          // the exit save refuses too
+    EXPECT_EQ(read_file(file()), broken);
+    EXPECT_EQ(files_in(folders.config_dir), (std::vector<fs::path>{"config.toml", "config.toml.1765700000.bak"}));
+
+    // Once the file is fixed by hand, the kept edit is merged into it.
+    write_file(file(), "[tab_names]\n'c:\\y' = 'Y'\n");
+    EXPECT_FALSE(a.save());
+    EXPECT_EQ(std::get<Config>(load_config_file(file())).tab_names, (TabNames{{"c:\\x", "X"}, {"c:\\y", "Y"}}));
+}
+
+TEST_F(ConfigStore, NewerVersionIsRefusedWithItsMessageAndLeftUntouched) {
+    const std::string newer = "config_version = 2\ntitle = 'future'\n";
+    write_file(file(), newer);
+    Instance a(folders);
+    const fs::path backup = folders.config_dir / "config.toml.1765700000.bak";
+    EXPECT_EQ(a.load_message, "Config not loaded (written by a newer orvane (config v2, this build reads up to v1))."
+                              " Backup: " + backup.string());
+    EXPECT_EQ(a.save(), "Config not saved: file on disk unreadable by this version (written by a newer orvane "
+                        "(config v2, this build reads up to v1))");
+    EXPECT_EQ(read_file(file()), newer);
+}
+
+TEST_F(ConfigStore, FailedBackupIsReported) {
+    write_file(file(), "config_version = -3\n");
+    fs::create_directories(folders.config_dir / "config.toml.1765700000.bak" / "occupied");
+    Instance a(folders);
+    ASSERT_TRUE(a.load_message);
+    EXPECT_EQ(a.load_message->rfind("Config not loaded (invalid config_version -3); backup failed: ", 0), 0u)
+        << *a.load_message;
+}
+
+TEST_F(ConfigStore, StartUpFallbacks) {
+    {  // no folders: defaults, no path, nothing written
+        StartupConfig s = load_startup_config(std::nullopt, kWallClock);
+        EXPECT_EQ(s.config, Config{});
+        EXPECT_FALSE(s.config_path);
+        EXPECT_FALSE(s.message);
+        std::optional<fs::path> none;
+        std::optional<FileTime> mtime;
+        SteadyInstant polled{};
+        std::optional<SteadyInstant> dirty = SteadyInstant{};
+        TabNameEdits edits;
+        EXPECT_FALSE(save_config({s.config, none, mtime, polled, dirty, edits}));
+        EXPECT_FALSE(dirty);
+        EXPECT_FALSE(fs::exists(root));
+    }
+    {  // missing file: defaults, silently; the first save creates folder and file
+        Instance a(folders);
+        EXPECT_FALSE(a.load_message);
+        EXPECT_FALSE(a.config_mtime);
+        ASSERT_FALSE(a.save());
+        EXPECT_EQ(read_file(file()), format_config(Config{}));
+        EXPECT_TRUE(a.config_mtime);
+    }
+    {  // not UTF-8: defaults, silently, no backup; saves refuse
+        write_file(file(), "title = \"\xff\"\n");
+        Instance a(folders);
+        EXPECT_FALSE(a.load_message);
+        EXPECT_EQ(a.save(), "Config not saved: file on disk unreadable by this version (stream did not contain "
+                            "valid UTF-8)");
+        EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
+    }
+}
+
+TEST_F(ConfigStore, OldLowerCaseTitleOnly) {
+    for (const auto& [stored, started] : std::vector<std::pair<std::string, std::string>>{
+             {"orvane", "Orvane"}, {"orvane ", "orvane "}, {"ORVANE", "ORVANE"}, {"Mine", "Mine"}}) {
+        write_file(file(), "title = '" + stored + "'\nconfig_version = 0\n");
+        Instance a(folders);
+        EXPECT_EQ(a.config.title, started);
+        EXPECT_EQ(a.config.config_version, 1);
+        EXPECT_FALSE(a.dirty_since);
+    }
+}
+
+TEST_F(ConfigStore, WriteFailureKeepsTheEditsAndTheOldFile) {
+    Instance a(folders);
+    ASSERT_FALSE(a.save());
+    const std::string old = read_file(file());
+    a.rename("c:\\x", "X");
+    // A file-size limit makes the write fail whatever rights the test runs with.
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    auto toast = a.save();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(toast, "Config not saved: File too large");
+    EXPECT_EQ(a.edits.size(), 1u);
+    EXPECT_FALSE(a.dirty_since);
+    EXPECT_EQ(read_file(file()), old);
+    EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
+}
+
+TEST_F(ConfigStore, DeletedFileIsWrittenFreshWithOnlyTheNewEdits) {
+    Instance a(folders);
+    a.rename("c:\\x", "X");
+    ASSERT_FALSE(a.save());
+    fs::remove(file());
+    a.rename("c:\\y", "Y");
+    ASSERT_FALSE(a.save());
+    EXPECT_EQ(a.config.tab_names, (TabNames{{"c:\\y", "Y"}}));
+}
+
+TEST(ConfigSaveClock, DebounceAndDirty) {
+    const SteadyInstant t0 = SteadyInstant{} + 10s;
+    std::optional<SteadyInstant> dirty;
+    EXPECT_FALSE(save_due(dirty, t0));
+    mark_dirty(dirty, t0);
+    mark_dirty(dirty, t0 + 300ms);
+    EXPECT_EQ(dirty, t0);
+    EXPECT_FALSE(save_due(dirty, t0 + 500ms));
+    EXPECT_TRUE(save_due(dirty, t0 + 500ms + 1ns));
+    EXPECT_FALSE(save_due(dirty, t0 - 2s));  // a start in the future: no time passed
+}
+
+TEST(ConfigSaveClock, SnapshotMarksDirtyOnlyOnChange) {
+    Config c;
+    std::optional<SteadyInstant> dirty;
+    const SteadyInstant t = SteadyInstant{} + 1s;
+    EXPECT_FALSE(snapshot_session(c, dirty, {}, 0, t));
+    EXPECT_FALSE(dirty);
+    EXPECT_TRUE(snapshot_session(c, dirty, {"/a", "/b"}, 1, t));
+    EXPECT_EQ(c.session, (std::vector<SavedTab>{{"/a"}, {"/b"}}));
+    EXPECT_EQ(c.active_tab, 1u);
+    EXPECT_EQ(dirty, t);
+    dirty.reset();
+    EXPECT_FALSE(snapshot_session(c, dirty, {"/a", "/b"}, 1, t));
+    EXPECT_TRUE(snapshot_session(c, dirty, {"/a", "/b"}, 0, t));
+    EXPECT_TRUE(snapshot_session(c, dirty, {"/b", "/a"}, 0, t));
+    EXPECT_TRUE(snapshot_session(c, dirty, {}, 0, t));
+    EXPECT_TRUE(c.session.empty());
+}
+
+TEST(ConfigMerge, EditsApplyInKeyOrder) {
+    const TabNames names = {{"a", "1"}, {"b", "2"}};
+    EXPECT_EQ(merge_tab_names(names, {{"a", std::nullopt}, {"c", "3"}, {"b", "two"}, {"zz", std::nullopt}}),
+              (TabNames{{"b", "two"}, {"c", "3"}}));
+    EXPECT_EQ(merge_tab_names(names, {}), names);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -19,7 +19,7 @@
 #include "app/frame.h"
 #include "app/gui_host.h"
 #include "app/pending_confirm.h"
-#include "config/config.h"
+#include "config/config_store.h"
 #include "config/theme.h"
 #include "platform/repaint.h"
 #include "platform/shared.h"
@@ -81,7 +81,7 @@ public:
     std::optional<Toast> toast;               // toast_text with toast_shown_at
     std::string window_title;
     Shared<ClaudeStates> claude_states = make_shared_cell<ClaudeStates>();
-    std::map<std::string, std::optional<std::string>> tab_name_edits;  // folder key -> name, absent: removed
+    TabNameEdits tab_name_edits;              // folder key -> name, absent: removed
     std::optional<KillAllJob> kill_all_job;   // report present when done
     // update_info: Shared<std::optional<UpdateInfo>>   (update check)
     std::optional<std::string> announced_update;
@@ -90,7 +90,7 @@ public:
     Instant config_polled_at{};
     std::optional<Instant> dirty_since;
     std::size_t active_tab = 0;
-    std::optional<std::filesystem::file_time_type> config_mtime;
+    std::optional<FileTime> config_mtime;
     float scroll_carry = 0;
     // Where the central area (the terminal view) begins and ends; the side
     // panels set them as they lay themselves out (0 and 0: the whole width).
@@ -106,6 +106,11 @@ public:
 
     // Handed to every worker thread and tab for repaint requests.
     platform::Repaint repaint;
+
+    // The members that loading, saving and reloading the file work on.
+    ConfigFileState config_state() {
+        return {config, config_path, config_mtime, config_polled_at, dirty_since, tab_name_edits};
+    }
 
     // Marks the configuration dirty: the first unsaved change starts the save clock.
     void mark_dirty(Instant now) {

@@ -1,25 +1,22 @@
 // The frame and start-up steps that read and write the configuration file.
+#include <chrono>
+
 #include "app/app.h"
 #include "app/frame_rules.h"
+#include "platform/folders.h"
 
 namespace orvane {
 
 std::optional<std::string> App::startup_load_config() {
-    // The start-up load goes here (configuration): folders, config_path,
-    // read and parse, backup, the load message it returns.
-    return std::nullopt;
+    StartupConfig loaded = load_startup_config(platform::resolve_app_folders(), std::chrono::system_clock::now());
+    config = std::move(loaded.config);
+    config_path = std::move(loaded.config_path);
+    return std::move(loaded.message);
 }
 
-void App::startup_config_mtime() {
-    // config_mtime from config_path goes here (configuration).
-}
+void App::startup_config_mtime() { config_mtime = file_mtime(config_path); }
 
-void App::update_config_file(Frame& frame) {
-    if (!config_poll_due(config_polled_at, frame.now)) return;
-    config_polled_at = frame.now;
-    // watch_config_file goes here (configuration): read the file's time
-    // again and take in changed tab names.
-}
+void App::update_config_file(Frame& frame) { watch_config_file(config_state(), frame.now); }
 
 void App::update_session_and_save(Frame& frame) {
     snapshot_session();
@@ -36,9 +33,8 @@ void App::update_session_and_save(Frame& frame) {
 }
 
 void App::save_config(Instant now) {
-    // The configuration's save goes here; a save, failed or not, ends the
-    // pending change.
-    dirty_since.reset();
+    // A save, failed or not, ends the pending change.
+    if (auto failure = orvane::save_config(config_state())) toast = Toast{std::move(*failure), now};
 }
 
 std::string App::title_setting() const { return config.title; }

@@ -94,11 +94,11 @@ void App::close_tab(Frame& frame, std::size_t index) {
 void App::show_toast(std::string text) { toast = Toast{std::move(text), Clock::now()}; }
 
 void App::snapshot_session() {
-    std::vector<SavedTab> session;
-    session.reserve(tabs.size());
-    for (const auto& t : tabs) session.push_back(SavedTab{tab_cwd(t)});
-    config.session = std::move(session);
-    config.active_tab = active_tab;
+    std::vector<std::string> folders;
+    folders.reserve(tabs.size());
+    for (const auto& t : tabs) folders.push_back(tab_cwd(t));
+    // Marks dirty only when the tabs or the selection changed.
+    orvane::snapshot_session(config, dirty_since, folders, active_tab, Clock::now());
 }
 
 void App::update_watch_lists(Frame& frame) {

@@ -7,8 +7,10 @@ namespace orvane {
 void App::startup_fonts(CreationContext& ctx) { fonts::setup_fonts(ctx.imgui, config); }
 
 void App::startup_palette(CreationContext& ctx) {
-    // Choosing active_palette from the `palette` setting and
-    // apply_palette_visuals go here (palettes).
+    // The `palette` setting itself is never rewritten, even when it names
+    // no palette.
+    set_active_palette(palette_index_for_name(config.palette));
+    apply_palette_visuals(ctx.imgui);
 }
 
 Rgba App::surface_color() const {

@@ -80,10 +80,6 @@ std::optional<std::string> save_config(ConfigFileState s) {
     return toast;
 }
 
-bool save_due(const std::optional<SteadyInstant>& dirty_since, SteadyInstant now) {
-    return dirty_since && now > *dirty_since && now - *dirty_since > std::chrono::milliseconds(500);
-}
-
 void watch_config_file(ConfigFileState s, SteadyInstant now) {
     if (now < s.config_polled_at || now - s.config_polled_at < std::chrono::seconds(2)) return;
     s.config_polled_at = now;

@@ -65,10 +65,6 @@ std::optional<FileTime> file_mtime(const std::optional<std::filesystem::path>& p
 // Returns the toast text of a failure. Always stops the save clock.
 std::optional<std::string> save_config(ConfigFileState s);
 
-// More than 500 ms since the first unsaved change (a start in the future
-// counts as no time passed).
-bool save_due(const std::optional<SteadyInstant>& dirty_since, SteadyInstant now);
-
 // Every 2 s: when the file's time changed, takes in its tab names (with this
 // instance's pending edits on top). Nothing else of the file is used.
 void watch_config_file(ConfigFileState s, SteadyInstant now);

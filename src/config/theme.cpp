@@ -5,43 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/unicode.h"
+
 namespace orvane {
 namespace {
 
 std::size_t g_active_palette = 0;
-
-// Length of the UTF-8 encoding of a Unicode White_Space character starting
-// at s[0], or 0.
-std::size_t space_len(std::string_view s) {
-    if (s.empty()) return 0;
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if ((b(0) >= 0x09 && b(0) <= 0x0d) || b(0) == 0x20) return 1;
-    if (s.size() >= 2 && b(0) == 0xc2 && (b(1) == 0x85 || b(1) == 0xa0)) return 2;
-    if (s.size() >= 3) {
-        unsigned cp = 0;
-        if ((b(0) & 0xf0) == 0xe0 && (b(1) & 0xc0) == 0x80 && (b(2) & 0xc0) == 0x80)
-            cp = ((b(0) & 0x0fu) << 12) | ((b(1) & 0x3fu) << 6) | (b(2) & 0x3fu);
-        if (cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200a) || cp == 0x2028 || cp == 0x2029 ||
-            cp == 0x202f || cp == 0x205f || cp == 0x3000)
-            return 3;
-    }
-    return 0;
-}
-
-std::string_view trim_space(std::string_view s) {
-    while (std::size_t n = space_len(s)) s.remove_prefix(n);
-    for (bool again = true; again && !s.empty();) {
-        again = false;
-        for (std::size_t n = 1; n <= 3 && n <= s.size(); ++n) {
-            if (space_len(s.substr(s.size() - n)) == n) {
-                s.remove_suffix(n);
-                again = true;
-                break;
-            }
-        }
-    }
-    return s;
-}
 
 bool equal_ascii_fold(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -68,7 +37,7 @@ ImVec4 to_imvec4(Rgba c) {
 }  // namespace
 
 std::size_t palette_index_for_name(std::string_view name) {
-    const std::string_view wanted = trim_space(name);
+    const std::string_view wanted = text::trim_unicode_space(name);
     for (std::size_t i = 0; i < palettes.size(); ++i)
         if (equal_ascii_fold(wanted, palettes[i].name)) return i;
     return 0;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "config/utf8.h"
+#include "text/unicode.h"
 
 namespace orvane {
 
@@ -12,19 +12,8 @@ std::string toml_quoted(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
     out += '"';
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = utf8::sequence_length(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        if (n > 1) {
-            out.append(s, i, n);
-            i += n;
-            continue;
-        }
-        const auto c = static_cast<unsigned char>(s[i++]);
+    for (const char byte : text::utf8_lossy(s)) {
+        const auto c = static_cast<unsigned char>(byte);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

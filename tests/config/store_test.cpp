@@ -260,16 +260,12 @@ TEST_F(ConfigStore, DeletedFileIsWrittenFreshWithOnlyTheNewEdits) {
     EXPECT_EQ(a.config.tab_names, (TabNames{{"c:\\y", "Y"}}));
 }
 
-TEST(ConfigSaveClock, DebounceAndDirty) {
+TEST(ConfigSaveClock, DirtyKeepsTheFirstChange) {
     const SteadyInstant t0 = SteadyInstant{} + 10s;
     std::optional<SteadyInstant> dirty;
-    EXPECT_FALSE(save_due(dirty, t0));
     mark_dirty(dirty, t0);
     mark_dirty(dirty, t0 + 300ms);
     EXPECT_EQ(dirty, t0);
-    EXPECT_FALSE(save_due(dirty, t0 + 500ms));
-    EXPECT_TRUE(save_due(dirty, t0 + 500ms + 1ns));
-    EXPECT_FALSE(save_due(dirty, t0 - 2s));  // a start in the future: no time passed
 }
 
 TEST(ConfigSaveClock, SnapshotMarksDirtyOnlyOnChange) {

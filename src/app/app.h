@@ -216,8 +216,9 @@ public:
     void close_tab(Frame& frame, std::size_t index);
     // Makes the text the one notice on screen, from now.
     void show_toast(std::string text);
-    // Records the open tabs' folders and active_tab into config.
-    void snapshot_session();
+    // Records the open tabs' folders and active_tab into config; marks the
+    // configuration dirty when they changed.
+    void snapshot_session(Instant now);
     // ---- actions (app_actions.cpp) ----
     // Runs one action in this frame; only GoToTab reads the argument.
     void run_action(Frame& frame, Action action, std::uint64_t argument = 0);

@@ -19,7 +19,7 @@ void App::startup_config_mtime() { config_mtime = file_mtime(config_path); }
 void App::update_config_file(Frame& frame) { watch_config_file(config_state(), frame.now); }
 
 void App::update_session_and_save(Frame& frame) {
-    snapshot_session();
+    snapshot_session(frame.now);
     switch (debounced_save_step(dirty_since, frame.now)) {
     case SaveStep::Nothing:
         break;

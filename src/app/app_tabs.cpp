@@ -82,8 +82,8 @@ void App::close_tab(Frame& frame, std::size_t index) {
         tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
     }  // released here: hook state file, process tree, console
     if (tabs.empty()) {
-        snapshot_session();
-        save_config(Clock::now());
+        snapshot_session(frame.now);
+        save_config(frame.now);
         frame.close();
         return;
     }
@@ -93,12 +93,12 @@ void App::close_tab(Frame& frame, std::size_t index) {
 
 void App::show_toast(std::string text) { toast = Toast{std::move(text), Clock::now()}; }
 
-void App::snapshot_session() {
+void App::snapshot_session(Instant now) {
     std::vector<std::string> folders;
     folders.reserve(tabs.size());
     for (const auto& t : tabs) folders.push_back(tab_cwd(t));
     // Marks dirty only when the tabs or the selection changed.
-    orvane::snapshot_session(config, dirty_since, folders, active_tab, Clock::now());
+    orvane::snapshot_session(config, dirty_since, folders, active_tab, now);
 }
 
 void App::update_watch_lists(Frame& frame) {

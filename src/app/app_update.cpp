@@ -33,8 +33,9 @@ void App::update(Frame& frame) {
 void App::on_exit() {
     // Records the open tabs, saves whether or not anything is dirty, then
     // sends the "close" usage event without waiting for it.
-    snapshot_session();
-    save_config(Clock::now());
+    const Instant now = Clock::now();
+    snapshot_session(now);
+    save_config(now);
     // The "close" usage event goes here (usage statistics).
 }
 

@@ -62,7 +62,12 @@ protected:
 }  // namespace
 
 TEST_F(AppFrames, AnIdleFrameSchedulesNothing) {
+    // The first frame records the tab opened at start; its save follows.
     Frame f = run(t0 + 1s);
+    EXPECT_EQ(f.commands.repaint_after, kSavePendingRepaint);
+    run(t0 + 1600ms);
+    EXPECT_FALSE(app->dirty_since);
+    f = run(t0 + 1900ms);
     EXPECT_FALSE(f.commands.repaint_after);
     EXPECT_FALSE(f.commands.cancel_close);
     EXPECT_FALSE(f.commands.close);

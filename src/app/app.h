@@ -90,7 +90,7 @@ public:
     Instant config_polled_at{};
     std::optional<Instant> dirty_since;
     std::size_t active_tab = 0;
-    std::optional<FileTime> config_mtime;
+    std::optional<ConfigFileStamp> config_mtime;
     float scroll_carry = 0;
     // Where the central area (the terminal view) begins and ends; the side
     // panels set them as they lay themselves out (0 and 0: the whole width).

@@ -51,7 +51,7 @@ StartupConfig load_startup_config(const std::optional<platform::AppFolders>& fol
     return out;
 }
 
-std::optional<FileTime> file_mtime(const std::optional<std::filesystem::path>& path) {
+std::optional<ConfigFileStamp> file_mtime(const std::optional<std::filesystem::path>& path) {
     if (!path) return std::nullopt;
     return platform::file_stamp(*path);
 }

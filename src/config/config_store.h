@@ -22,13 +22,13 @@ using TabNameEdits = std::map<std::string, std::optional<std::string>>;
 using SteadyInstant = std::chrono::steady_clock::time_point;
 // The file's modification time together with which file it is, so that a
 // write by another instance within the clock's granularity is still seen.
-using FileTime = platform::FileStamp;
+using ConfigFileStamp = platform::FileStamp;
 
 // The members of the application state that saving and reloading work on.
 struct ConfigFileState {
     Config& config;
     const std::optional<std::filesystem::path>& config_path;  // absent: never read or written
-    std::optional<FileTime>& config_mtime;   // the file's time when this instance last read or wrote it
+    std::optional<ConfigFileStamp>& config_mtime;   // the file's time when this instance last read or wrote it
     SteadyInstant& config_polled_at;
     std::optional<SteadyInstant>& dirty_since;
     TabNameEdits& tab_name_edits;
@@ -58,7 +58,7 @@ std::filesystem::path backup_path_for(const std::filesystem::path& config_path,
                                       std::chrono::system_clock::time_point now);
 
 // The file's modification time; absent without a path or when unreadable.
-std::optional<FileTime> file_mtime(const std::optional<std::filesystem::path>& path);
+std::optional<ConfigFileStamp> file_mtime(const std::optional<std::filesystem::path>& path);
 
 // Writes the configuration, with the tab names rebuilt from the file on disk
 // plus this instance's edits. Refuses to replace a file it cannot read.

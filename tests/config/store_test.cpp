@@ -42,7 +42,7 @@ const auto kWallClock = std::chrono::system_clock::time_point(std::chrono::secon
 struct Instance {
     Config config;
     std::optional<fs::path> config_path;
-    std::optional<FileTime> config_mtime;
+    std::optional<ConfigFileStamp> config_mtime;
     SteadyInstant polled_at{};
     std::optional<SteadyInstant> dirty_since;
     TabNameEdits edits;
@@ -191,7 +191,7 @@ TEST_F(ConfigStore, StartUpFallbacks) {
         EXPECT_FALSE(s.config_path);
         EXPECT_FALSE(s.message);
         std::optional<fs::path> none;
-        std::optional<FileTime> mtime;
+        std::optional<ConfigFileStamp> mtime;
         SteadyInstant polled{};
         std::optional<SteadyInstant> dirty = SteadyInstant{};
         TabNameEdits edits;

@@ -262,7 +262,7 @@ TEST_F(TabActions, RenameCommitBindsTheTrimmedNameToTheFolderKeyAndSaves) {
     carry_out_row_word(*app, f, 0, "commit-rename");
     EXPECT_FALSE(app->rename);
     EXPECT_EQ(app->config.tab_names.at("c:\\work\\api"), "Backend");
-    EXPECT_EQ(app->tab_name_edits.at("c:\\work\\api"), std::optional<std::string>("Backend"));
+    EXPECT_TRUE(app->tab_name_edits.empty());  // a successful save has written the edit
     EXPECT_EQ(app->tab_display_name(1), "Backend");  // bound to the folder, not the tab
     EXPECT_FALSE(app->dirty_since);                   // saved at once
     ASSERT_TRUE(app->toast);
@@ -271,7 +271,7 @@ TEST_F(TabActions, RenameCommitBindsTheTrimmedNameToTheFolderKeyAndSaves) {
     app->rename = RenameField{1, "   "};
     carry_out_row_word(*app, f, 1, "commit-rename");
     EXPECT_TRUE(app->config.tab_names.empty());
-    EXPECT_EQ(app->tab_name_edits.at("c:\\work\\api"), std::nullopt);
+    EXPECT_TRUE(app->tab_name_edits.empty());  // a successful save has written the edit
     EXPECT_EQ(app->toast->text, "Name removed for c:/work/api/");
 }
 

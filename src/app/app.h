@@ -21,6 +21,9 @@
 #include "app/pending_confirm.h"
 #include "config/config_store.h"
 #include "config/theme.h"
+#include "integration/backdrop.h"
+#include "integration/telemetry.h"
+#include "integration/update_check.h"
 #include "platform/repaint.h"
 #include "platform/shared.h"
 #include "terminal/pty/tab_session.h"
@@ -62,6 +65,7 @@ public:
 
     void update(Frame& frame) override;
     void on_exit() override;
+    ~App() override;
     Rgba clear_color() const override { return {}; }  // transparent black
 
     // ---- members, in the order the application state lists them ----
@@ -83,10 +87,11 @@ public:
     Shared<ClaudeStates> claude_states = make_shared_cell<ClaudeStates>();
     TabNameEdits tab_name_edits;              // folder key -> name, absent: removed
     std::optional<KillAllJob> kill_all_job;   // report present when done
-    // update_info: Shared<std::optional<UpdateInfo>>   (update check)
+    UpdateInfoShare update_info = make_shared_cell<std::optional<UpdateInfo>>();
     std::optional<std::string> announced_update;
-    // telemetry: std::optional<Shared<TelemetryIds>>   (usage statistics)
-    // backdrop: WallpaperBackdrop            (live-wallpaper backdrop)
+    std::shared_ptr<const TelemetryIds> telemetry;  // absent: no usage events this run
+    WallpaperBackdrop backdrop;
+    std::shared_ptr<BackdropWindows> backdrop_windows = native_backdrop_windows();
     Instant config_polled_at{};
     std::optional<Instant> dirty_since;
     std::size_t active_tab = 0;
@@ -222,6 +227,12 @@ public:
     // ---- actions (app_actions.cpp) ----
     // Runs one action in this frame; only GoToTab reads the argument.
     void run_action(Frame& frame, Action action, std::uint64_t argument = 0);
+
+    // Opens a tab in the default start folder and types the install command
+    // into it; nothing is typed when the tab cannot be started.
+    void install_latest_release();
+    // Starts the "close" usage event without waiting for it (with telemetry on).
+    void send_close_event();
 };
 
 }  // namespace orvane

@@ -36,7 +36,7 @@ void App::on_exit() {
     const Instant now = Clock::now();
     snapshot_session(now);
     save_config(now);
-    // The "close" usage event goes here (usage statistics).
+    send_close_event();
 }
 
 }  // namespace orvane

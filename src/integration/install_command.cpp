@@ -1,0 +1,51 @@
+#include "integration/install_command.h"
+
+#include "integration/service.h"
+
+namespace orvane {
+
+std::string powershell_install_command(std::string_view base, std::string_view publisher) {
+    std::string script =
+        "$ProgressPreference='SilentlyContinue'; "
+        "$b=" + powershell_single_quoted(base) + "; "
+        "$p=" + powershell_single_quoted(publisher) + "; "
+        "$f=Join-Path $env:TEMP ('orvane-install-'+[guid]::NewGuid()+'.ps1'); "
+        "Invoke-WebRequest -UseBasicParsing -TimeoutSec 20 -Uri ($b+'/install.ps1') -OutFile $f; "
+        "$s=Get-AuthenticodeSignature -FilePath $f; "
+        "if ($s.Status -eq 'Valid' -and $s.SignerCertificate.GetNameInfo('SimpleName',$false) -eq $p) "
+        "{ & $f } else { Write-Host 'orvane installer: signature check failed; nothing was run' }; "
+        "Remove-Item -Force $f";
+    // The whole script goes as one double-quoted argument, which both cmd and
+    // PowerShell hand over unchanged; it holds no double quote of its own.
+    return "powershell -NoProfile -ExecutionPolicy Bypass -Command \"" + script + "\"\r";
+}
+
+std::string posix_single_quoted(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::string install_command(std::string_view base, std::string_view signer) {
+    // No single quote and no backslash inside: the text passes unchanged
+    // through bash, zsh, dash and fish alike.
+    static const char* script =
+        "d=$(mktemp -d) || exit 1; "
+        "if curl -q -fsSL --max-time 20 -o \"$d/install.sh\" --url \"$1/install.sh\" && "
+        "curl -q -fsSL --max-time 20 -o \"$d/install.sh.sig\" --url \"$1/install.sh.sig\" && "
+        "gpg --batch --status-fd 1 --verify \"$d/install.sh.sig\" \"$d/install.sh\" 2>/dev/null "
+        "| grep -qF \"[GNUPG:] VALIDSIG $2 \"; "
+        "then sh \"$d/install.sh\"; "
+        "else echo \"orvane installer: download or signature check failed; nothing was run\"; fi; "
+        "rm -rf \"$d\"";
+    return "sh -c " + posix_single_quoted(script) + " orvane-install " + posix_single_quoted(base) + " " +
+           posix_single_quoted(signer) + "\r";
+}
+
+}  // namespace orvane

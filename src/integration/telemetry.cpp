@@ -1,0 +1,94 @@
+#include "integration/telemetry.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "integration/service.h"
+#include "integration/uuid.h"
+#include "platform/process.h"
+#include "text/unicode.h"
+
+namespace orvane {
+
+namespace {
+
+const char* event_name(UsageEvent e) {
+    switch (e) {
+        case UsageEvent::Open: return "open";
+        case UsageEvent::Heartbeat: return "heartbeat";
+        case UsageEvent::Close: return "close";
+    }
+    return "open";
+}
+
+bool valid_utf8(const std::string& s) { return text::utf8_lossy(s) == s; }
+
+}  // namespace
+
+std::string usage_event_json(const TelemetryIds& ids, UsageEvent event) {
+    // nlohmann's object keeps its keys sorted and dump() writes no white space.
+    nlohmann::json body = {{"event", event_name(event)},
+                           {"installId", ids.install_id},
+                           {"os", kReleaseOs},
+                           {"sessionId", ids.session_id},
+                           {"version", program_version()}};
+    return body.dump();
+}
+
+std::optional<std::string> obtain_install_id(const std::filesystem::path& config_dir) {
+    const auto file = config_dir / "install_id";
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            std::string content = ss.str();
+            if (!in.bad() && valid_utf8(content)) {
+                if (auto id = parse_uuid(text::trim_unicode_space(content))) return format_uuid(*id);
+            }
+        }
+    }
+    auto fresh = random_uuid_v4();
+    if (!fresh) return std::nullopt;
+    std::string id = format_uuid(*fresh);
+    std::error_code ec;
+    std::filesystem::create_directories(config_dir, ec);
+    if (ec) return std::nullopt;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << id;
+    out.close();
+    if (!out) return std::nullopt;
+    return id;
+}
+
+std::optional<TelemetryIds> make_telemetry_ids(const std::filesystem::path& config_dir) {
+    auto install = obtain_install_id(config_dir);
+    if (!install) return std::nullopt;
+    auto session = random_uuid_v4();
+    if (!session) return std::nullopt;
+    return TelemetryIds{*install, format_uuid(*session)};
+}
+
+void post_usage_event(const std::string& base, const std::string& body, bool wait) {
+    auto argv = post_json_argv(base + "/api/telemetry/events", body);
+    if (wait)
+        (void)platform::run_process(argv);
+    else
+        (void)platform::spawn_detached(argv);
+}
+
+void run_heartbeat(std::shared_ptr<const TelemetryIds> ids) {
+    const std::string base = update_service_base();
+    post_usage_event(base, usage_event_json(*ids, UsageEvent::Open), true);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1800));
+        post_usage_event(base, usage_event_json(*ids, UsageEvent::Heartbeat), true);
+    }
+}
+
+}  // namespace orvane

@@ -4,6 +4,7 @@
 #include "config/config_transfer.h"
 #include "platform/file_dialog.h"
 #include "terminal/fonts/setup_fonts.h"
+#include "integration/autostart.h"
 #include "terminal/pty/tab_session.h"
 
 namespace orvane::seams {
@@ -101,20 +102,16 @@ void export_config(App& app, Frame& frame) {
 
 void enable_claude_hooks(App& app, Frame& frame) { app.enable_claude_hooks(); }
 
-void install_latest_release(App& app, Frame& frame) {
-    // install_latest_release (update check and installer) goes here.
-}
+void install_latest_release(App& app, Frame& frame) { app.install_latest_release(); }
 
 std::optional<ui::ReleaseBadge> read_update_info(const App& app) {
-    // read_update_info (update check) goes here.
-    return std::nullopt;
+    auto info = orvane::read_update_info(app.update_info);
+    if (!info) return std::nullopt;
+    return ui::ReleaseBadge{info->version, info->notes};
 }
 
 void start_kill_all_job(App& app, Frame& frame) { app.start_kill_all_job(); }
 
-std::optional<std::string> set_launch_at_sign_in(bool enabled) {
-    // The autostart entry (launch at sign-in) goes here.
-    return std::nullopt;
-}
+std::optional<std::string> set_launch_at_sign_in(bool enabled) { return orvane::set_launch_at_sign_in(enabled); }
 
 }  // namespace orvane::seams

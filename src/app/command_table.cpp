@@ -2,13 +2,14 @@
 
 #include <array>
 
-#ifndef ORVANE_UPDATE_BASE_URL
-#define ORVANE_UPDATE_BASE_URL "https://orvane.dev"
-#endif
+#include "integration/service.h"
 
 namespace orvane {
 
-std::string_view update_service_base_url() { return ORVANE_UPDATE_BASE_URL; }
+std::string_view update_service_base_url() {
+    static const std::string base = update_service_base();
+    return base;
+}
 
 std::string host_of_url(std::string_view url) {
     if (auto p = url.find("://"); p != std::string_view::npos) url.remove_prefix(p + 3);

@@ -34,8 +34,8 @@ void clear_scrollback(App& app, std::size_t i) {
 TabRowState tab_row_state(const App& app, std::size_t i) {
     const TabSession& tab = app.tabs[i];
     TabRowState st;
-    // tab_activity and needs_you_seen come in with the claude watcher's
-    // per-tab state; until then every tab shows as without Claude.
+    st.activity = app.tab_activity(i);
+    st.needs_you_seen = tab.needs_you_seen;
     st.child_pid = tab.child_pid;
     st.times.activity_seen_at = tab.activity_seen_at;
     st.times.done_seen_at = tab.done_seen_at;
@@ -52,13 +52,22 @@ TabRowState tab_row_state(const App& app, std::size_t i) {
 }
 
 std::map<std::uint32_t, PortSummary> ports_by_shell(const App& app) {
-    // A copy of listening_ports, summarised, once the port watcher is wired in.
-    return {};
+    std::map<std::uint32_t, PortSummary> out;
+    std::lock_guard g(app.listening_ports->lock);
+    for (const auto& [pid, ports] : app.listening_ports->value) {
+        PortSummary& sum = out[pid];
+        sum.count = ports.size();
+        for (const auto& p : ports) sum.any_claude = sum.any_claude || p.is_claude;
+    }
+    return out;
 }
 
 std::vector<ListeningPort> tab_ports(const App& app, std::size_t i) {
-    // The tab shell's entry of listening_ports, once the port watcher is wired in.
-    return {};
+    const auto& pid = app.tabs[i].child_pid;
+    if (!pid) return {};
+    std::lock_guard g(app.listening_ports->lock);
+    auto it = app.listening_ports->value.find(*pid);
+    return it == app.listening_ports->value.end() ? std::vector<ListeningPort>{} : it->second;
 }
 
 ActivityState tab_activity(const App& app, std::size_t i) { return tab_row_state(app, i).activity; }

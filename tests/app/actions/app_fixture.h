@@ -20,6 +20,10 @@ protected:
         ::setenv("HOME", home_.str().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        // A shell without a prompt hook: no folder report can overwrite the
+        // folders the tests set.
+        ::setenv("SHELL", "/bin/sh", 1);
+        ::unsetenv("COMSPEC");
         gui_ = std::make_unique<HeadlessGui>(1280, 780);
         CreationContext cc{ImGui::GetCurrentContext(), {}, t0};
         app = App::create(cc, std::nullopt);

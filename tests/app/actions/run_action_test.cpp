@@ -299,6 +299,19 @@ TEST_F(TabActions, ContextMenuWordsActOnTheirRowsTab) {
     EXPECT_EQ(app->tabs.size(), 1u);
 }
 
+TEST_F(TabActions, CloseWordAsksFirstWhileClaudeIsActiveInTheTab) {
+    open_tabs(2);
+    Frame f = frame_at(t0);
+    for (ActivityState a : {ActivityState::Working, ActivityState::Waiting, ActivityState::Idle}) {
+        app->tabs[0].last_activity = a;
+        app->pending_confirm = PendingConfirm::none();
+        carry_out_row_word(*app, f, 0, "close");
+        EXPECT_EQ(app->pending_confirm, PendingConfirm::close_tab(0));
+        EXPECT_EQ(app->tabs.size(), 2u);
+        EXPECT_EQ(app->active_tab, 1u);  // the active tab stays
+    }
+}
+
 TEST_F(TabActions, RenameNoticeElidesLongFolders) {
     const std::string longf = "/" + std::string(60, 'd');
     set_folder(0, longf);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <mutex>
 
+#include <imgui_internal.h>
+
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -32,9 +34,27 @@ std::vector<std::string_view> split_diff_lines(std::string_view text) {
     return lines;
 }
 
-std::string diff_window_title(std::string_view path) {
-    return "\u0394 " + std::string(path) + "###diff-window";
+std::string diff_window_title(std::string_view path) { return "\u0394 " + std::string(path); }
+
+namespace {
+
+// The title bar's caption, painted here: the toolkit cuts a window title at
+// its first "##", which a path may hold.
+void paint_title(ImGuiWindow* w, std::string_view caption) {
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const ImRect bar = w->TitleBarRect();
+    const float button = ImGui::GetFontSize() + st.ItemInnerSpacing.x;
+    const float left = bar.Min.x + st.FramePadding.x + ((w->Flags & ImGuiWindowFlags_NoCollapse) ? 0 : button);
+    const float right = bar.Max.x - st.FramePadding.x - button;  // the close button
+    const ImVec2 size = ImGui::CalcTextSize(caption.data(), caption.data() + caption.size(), false);
+    const ImVec2 pos(left + std::max(0.0f, (right - left - size.x) * st.WindowTitleAlign.x),
+                     bar.Min.y + (bar.GetHeight() - size.y) * st.WindowTitleAlign.y);
+    w->DrawList->PushClipRect(ImVec2(left, bar.Min.y), ImVec2(std::max(left, right), bar.Max.y), false);
+    w->DrawList->AddText(pos, ImGui::GetColorU32(ImGuiCol_Text), caption.data(), caption.data() + caption.size());
+    w->DrawList->PopClipRect();
 }
+
+}  // namespace
 
 void spinner(float t) {
     const float size = ImGui::GetFontSize();
@@ -74,9 +94,10 @@ bool show_diff_window(const DiffView& view, ImFont* mono, float t) {
     }
     bool open = true;
     ImGui::SetNextWindowSize(ImVec2(720, 520), ImGuiCond_FirstUseEver);
-    const std::string title = diff_window_title(view.path);
-    if (ImGui::Begin(title.c_str(), &open))
-        diff_window_content(text, mono, t);
+    // A fixed id with no visible part; the caption is painted over the bar.
+    const bool shown = ImGui::Begin("###diff-window", &open);
+    paint_title(ImGui::GetCurrentWindow(), diff_window_title(view.path));
+    if (shown) diff_window_content(text, mono, t);
     ImGui::End();
     return open;
 }

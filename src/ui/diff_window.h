@@ -31,8 +31,8 @@ Rgba diff_line_color(std::string_view line);
 // removed; a final line feed starts no empty last line.
 std::vector<std::string_view> split_diff_lines(std::string_view text);
 
-// "Δ {path}" as shown, with an id of its own so that the path is never part
-// of the window's id.
+// "Δ {path}", the caption of the window's title bar. The window's id is
+// fixed, so the path is never part of it.
 std::string diff_window_title(std::string_view path);
 
 // The body: a spinner until the text is there, then one monospace label per

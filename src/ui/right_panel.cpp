@@ -69,17 +69,13 @@ void claude_section(const RightPanelSnapshot& snap, RightPanelRequests& requests
     hover_text("Kills every running Claude, then runs `claude update` in a new tab");
 }
 
-float small_button_width(const char* label) {
-    return ImGui::CalcTextSize(label, nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
-}
-
 // The two buttons at the right edge of a port row: copy, then kill at the
 // very end.
 void port_actions(const ListeningPort& port, const RightPanelServices& services) {
     const char* kill = "\u2715";
     const char* copy = "\u29C9";
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float width = small_button_width(copy) + spacing + small_button_width(kill);
+    const float width = text_button_width(copy) + spacing + text_button_width(kill);
     const float right = ImGui::GetWindowContentRegionMax().x;
     ImGui::SameLine();
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - width));

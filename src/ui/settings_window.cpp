@@ -49,8 +49,8 @@ void settings_version_row(const SettingsContext& ctx, bool& install_requested) {
     colored_label("orvane 1.0.0", current_palette().muted);
     if (ctx.release) {
         ImGui::SameLine();
-        const std::string label = "\u2b06 Install " + ctx.release->version + "##install";
-        if (ImGui::Button(label.c_str())) install_requested = true;
+        // The version is outside text: drawn as given, never part of the id.
+        if (text_button("##install", "\u2b06 Install " + ctx.release->version)) install_requested = true;
     }
 }
 

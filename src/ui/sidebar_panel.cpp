@@ -46,10 +46,6 @@ private:
     float x_, top_, height_;
 };
 
-float small_button_width(std::string_view label) {
-    return ImGui::CalcTextSize(label.data(), label.data() + label.size(), true).x + ImGui::GetStyle().FramePadding.x * 2;
-}
-
 }  // namespace
 
 std::string header_title(std::string_view title_setting) {
@@ -85,34 +81,35 @@ ToolbarChoice sidebar_toolbar(const SidebarHeaderView& header) {
     RightToLeft lay(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x, start.y, row_h);
 
     lay.gap(6);
-    lay.place(small_button_width("+"), small_h);
+    lay.place(text_button_width("+"), small_h);
     if (ImGui::SmallButton("+")) choice = ToolbarChoice::NewTab;
     hover_text("New tab (Ctrl+Shift+T)");
 
     lay.spacing();
-    lay.place(small_button_width("\u2699"), small_h);
+    lay.place(text_button_width("\u2699"), small_h);
     if (ImGui::SmallButton("\u2699")) choice = ToolbarChoice::ToggleSettings;
     hover_text("Settings: palette, title, opacity (Ctrl+,)");
 
     if (header.release) {
-        // The label's id part keeps the version (outside text) out of the id.
-        const std::string label = "\u2b06 " + header.release->version + "##install";
+        // The version is outside text: drawn as given, never part of the id.
+        const std::string caption = "\u2b06 " + header.release->version;
         lay.spacing();
-        lay.place(small_button_width(label), small_h);
-        if (small_button_colored(label.c_str(), p.accent)) choice = ToolbarChoice::InstallUpdate;
+        lay.place(text_button_width(caption), small_h);
+        ImGui::PushStyleColor(ImGuiCol_Text, im(p.accent));
+        if (text_button("##install", caption, true)) choice = ToolbarChoice::InstallUpdate;
+        ImGui::PopStyleColor();
         hover_text(release_hover_text(*header.release));
     }
 
     lay.spacing();
-    lay.place(small_button_width("\u27f3"), small_h);
+    lay.place(text_button_width("\u27f3"), small_h);
     ImGui::BeginDisabled(header.claude_update_running);
     if (small_button_colored("\u27f3", kClaudeOrange)) choice = ToolbarChoice::UpdateClaudeCode;
     ImGui::EndDisabled();
     hover_text("Update Claude Code: kills every running Claude, then runs `claude update`");
 
     lay.spacing();
-    const float menu_w = ImGui::CalcTextSize("\u21c5").x + ImGui::GetStyle().FramePadding.x * 2;
-    lay.place(menu_w, row_h);
+    lay.place(text_button_width("\u21c5"), row_h);
     if (ImGui::Button("\u21c5")) ImGui::OpenPopup("##import-export");
     hover_text("Import / export");
     if (ImGui::BeginPopup("##import-export")) {

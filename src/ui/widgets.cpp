@@ -76,6 +76,29 @@ void muted_label(std::string_view text) {
     ImGui::Dummy(ImVec2(0, 2));
 }
 
+bool text_button(const char* id, std::string_view caption, bool small) {
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const ImVec2 text = ImGui::CalcTextSize(caption.data(), caption.data() + caption.size(), false);
+    const ImVec2 pad(st.FramePadding.x, small ? 0.0f : st.FramePadding.y);
+    const bool clicked = ImGui::InvisibleButton(id, ImVec2(text.x + pad.x * 2, text.y + pad.y * 2));
+    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    const ImU32 fill =
+        ImGui::GetColorU32(held && hovered ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button);
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(a, b, fill, st.FrameRounding);
+    if (st.FrameBorderSize > 0)
+        dl->AddRect(a, b, ImGui::GetColorU32(ImGuiCol_Border), st.FrameRounding, 0, st.FrameBorderSize);
+    dl->AddText(ImVec2(a.x + pad.x, a.y + pad.y), ImGui::GetColorU32(ImGuiCol_Text), caption.data(),
+                caption.data() + caption.size());
+    return clicked;
+}
+
+float text_button_width(std::string_view caption) {
+    return ImGui::CalcTextSize(caption.data(), caption.data() + caption.size(), false).x +
+           ImGui::GetStyle().FramePadding.x * 2;
+}
+
 bool key_pressed(const platform::InputEvents& input, int key) {
     for (const auto& e : input.events)
         if (e.is_key_down() && e.key == key) return true;

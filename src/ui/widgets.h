@@ -45,6 +45,14 @@ void colored_label(std::string_view text, Rgba color);
 // A label of outside text in small type (0.85 of the current size).
 void small_label(std::string_view text, Rgba color);
 
+// A button whose caption is outside text (a release's version, say): the
+// caption is drawn as given, never searched for "##" or hashed into the id;
+// `id` alone names the widget. A small one has no vertical frame padding,
+// like the toolkit's small buttons. True when clicked.
+bool text_button(const char* id, std::string_view caption, bool small = false);
+// The width such a button takes.
+float text_button_width(std::string_view caption);
+
 // Whether `key` went down this frame with any modifiers (taken or not).
 bool key_pressed(const platform::InputEvents& input, int key);
 

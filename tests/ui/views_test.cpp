@@ -324,9 +324,10 @@ class FakeSidebar final : public SidebarHost {
 public:
     std::vector<std::string> calls;
     bool job_running = false;
+    std::optional<ReleaseBadge> release;
     SidebarHeaderView header() override {
         calls.push_back("header");
-        return {"  Work ", std::nullopt, job_running};
+        return {"  Work ", release, job_running};
     }
     void toolbar(ToolbarChoice c) override { calls.push_back("toolbar " + std::to_string(int(c))); }
     TabListView tab_rows() override {
@@ -366,4 +367,192 @@ TEST(SidebarView, ToolbarRunsBeforeTheRowsAreReadAndTheListReportsAfter) {
     gui.pointer(100, row_y, 0);
     frame();
     EXPECT_EQ(host.calls.back(), "carry select");
+}
+
+namespace {
+
+// Clicks along the header row from the right edge leftwards and lists the
+// toolbar choices in the order met, until a click opens the "⇅" menu.
+std::vector<ToolbarChoice> toolbar_right_to_left(HeadlessGui& gui, FakeSidebar& host, ImGuiID* install_id = nullptr) {
+    const platform::InputEvents none;
+    const float y = 8 + 10 + 4 + ImGui::GetFrameHeight() / 2;
+    std::vector<ToolbarChoice> met;
+    for (float x = 291; x > 100; x -= 2) {
+        for (int button : {-1, 0, -1}) {
+            host.calls.clear();
+            gui.pointer(x, y, button);
+            gui.frame([&] { sidebar_panel(host, none, 0); });
+            for (const std::string& c : host.calls) {
+                if (!c.starts_with("toolbar ")) continue;
+                const auto choice = ToolbarChoice(std::stoi(c.substr(8)));
+                if (met.empty() || met.back() != choice) met.push_back(choice);
+                if (choice == ToolbarChoice::InstallUpdate && install_id) *install_id = GImGui->LastActiveId;
+            }
+        }
+        if (GImGui->OpenPopupStack.Size > 0) return met;
+    }
+    ADD_FAILURE() << "the import / export menu never opened";
+    return met;
+}
+
+}  // namespace
+
+TEST(SidebarView, ToolbarButtonsStandRightToLeftAndTheUpdateButtonOnlyWithARelease) {
+    using C = ToolbarChoice;
+    {
+        HeadlessGui gui;
+        FakeSidebar host;
+        EXPECT_EQ(toolbar_right_to_left(gui, host), (std::vector<C>{C::NewTab, C::ToggleSettings, C::UpdateClaudeCode}));
+    }
+    {
+        // The version is outside text: a "##" or "%" in it neither cuts the
+        // caption nor changes the button's id.
+        HeadlessGui gui;
+        FakeSidebar host;
+        host.release = ReleaseBadge{"1.2.3##x%s", "notes"};
+        ImGuiID id = 0;
+        EXPECT_EQ(toolbar_right_to_left(gui, host, &id),
+                  (std::vector<C>{C::NewTab, C::ToggleSettings, C::InstallUpdate, C::UpdateClaudeCode}));
+        EXPECT_EQ(id, ImGui::FindWindowByName("host")->GetID("##install"));
+    }
+    {
+        // While a Claude update job runs, "⟳" is drawn but does nothing.
+        HeadlessGui gui;
+        FakeSidebar host;
+        host.job_running = true;
+        host.release = ReleaseBadge{"1.2.3", ""};
+        EXPECT_EQ(toolbar_right_to_left(gui, host), (std::vector<C>{C::NewTab, C::ToggleSettings, C::InstallUpdate}));
+    }
+}
+
+TEST(SidebarView, ImportExportMenuEntriesRunTheirActionAndCloseTheMenu) {
+    for (auto [entry, want] : {std::pair{0, ToolbarChoice::ImportConfig}, std::pair{1, ToolbarChoice::ExportConfig}}) {
+        HeadlessGui gui;
+        FakeSidebar host;
+        toolbar_right_to_left(gui, host);
+        ImGuiWindow* menu = GImGui->OpenPopupStack[0].Window;
+        ASSERT_NE(menu, nullptr);
+        const float y = menu->Pos.y + 8 + entry * (ImGui::GetFrameHeight() + 4) + ImGui::GetFrameHeight() / 2;
+        const platform::InputEvents none;
+        for (int button : {-1, 0, -1}) {
+            host.calls.clear();
+            gui.pointer(menu->Pos.x + 20, y, button);
+            gui.frame([&] { sidebar_panel(host, none, 0); });
+        }
+        EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "toolbar " + std::to_string(int(want))),
+                  host.calls.end());
+        EXPECT_EQ(GImGui->OpenPopupStack.Size, 0);
+    }
+}
+
+namespace {
+
+// The settings content in the 340 px host window, with what it reported.
+struct SettingsBench {
+    HeadlessGui gui;
+    Config config;
+    SettingsContext ctx;
+    SettingsOutcome out;
+    bool backdrop_failed = true;
+    std::optional<std::string> notice;
+    std::vector<bool> sign_in_calls;
+
+    SettingsBench() {
+        ctx.backdrop_failed = &backdrop_failed;
+        ctx.notice = &notice;
+        ctx.update_host = "updates.example";
+        ctx.set_launch_at_sign_in = [this](bool on) -> std::optional<std::string> {
+            sign_in_calls.push_back(on);
+            return std::string("access denied");
+        };
+    }
+    void frame(ImVec2 at, int button) {
+        out = {};
+        gui.pointer(at.x, at.y, button);
+        gui.frame([&] { settings_window(config, out, ctx); }, true, 340);
+    }
+    // Where the item with this id sits: the pointer moved down a column,
+    // one frame a step, until the item is under it.
+    std::optional<ImVec2> locate(ImGuiID id) {
+        for (float x : {20.0f, 160.0f})
+            for (float y = 1; y < 700; y += 2) {
+                frame(ImVec2(x, y), -1);
+                if (GImGui->HoveredId == id) return ImVec2(x, y + 2);
+            }
+        return std::nullopt;
+    }
+    // Hover, press, release; the outcome of the releasing frame.
+    SettingsOutcome click(ImVec2 at) {
+        SettingsOutcome seen;
+        for (int button : {-1, 0, -1}) {
+            frame(at, button);
+            seen.changed |= out.changed;
+            seen.palette_changed |= out.palette_changed;
+            seen.install_requested |= out.install_requested;
+        }
+        return seen;
+    }
+    ImGuiID id(const char* label) { return ImGui::FindWindowByName("host")->GetID(label); }
+    ImGuiID palette_row_id(int i) {
+        const ImGuiID row = ImHashData(&i, sizeof(i), ImGui::FindWindowByName("host")->ID);
+        return ImHashStr("##palette", 0, row);
+    }
+};
+
+}  // namespace
+
+TEST(SettingsView, APaletteRowStoresItsExactNameUnlessItIsTheSelectedOne) {
+    SettingsBench b;
+    b.config.palette = " sakura ";
+    b.frame(ImVec2(-1, -1), -1);
+    auto sakura = b.locate(b.palette_row_id(5));
+    ASSERT_TRUE(sakura);
+    const SettingsOutcome same = b.click(*sakura);
+    EXPECT_FALSE(same.palette_changed || same.changed);
+    EXPECT_EQ(b.config.palette, " sakura ");
+
+    auto ember = b.locate(b.palette_row_id(4));
+    ASSERT_TRUE(ember);
+    EXPECT_TRUE(b.click(*ember).palette_changed);
+    EXPECT_EQ(b.config.palette, "Ember");
+}
+
+TEST(SettingsView, CheckboxesEditTheConfigAndReportWhatFailed) {
+    SettingsBench b;
+    b.frame(ImVec2(-1, -1), -1);
+    auto sign_in = b.locate(b.id("Launch at sign-in"));
+    ASSERT_TRUE(sign_in);
+    const bool chosen = !b.config.launch_at_login;
+    EXPECT_TRUE(b.click(*sign_in).changed);
+    EXPECT_EQ(b.config.launch_at_login, chosen);  // the box keeps the chosen value
+    EXPECT_EQ(b.sign_in_calls, std::vector<bool>{chosen});
+    EXPECT_EQ(b.notice, "Could not update launch at sign-in: access denied");
+
+    // Toggling the live wallpaper lets a failed backdrop be tried again.
+    auto wallpaper = b.locate(b.id("Live wallpaper behind the terminal"));
+    ASSERT_TRUE(wallpaper);
+    const bool before = b.config.live_wallpaper;
+    EXPECT_TRUE(b.click(*wallpaper).changed);
+    EXPECT_NE(b.config.live_wallpaper, before);
+    EXPECT_FALSE(b.backdrop_failed);
+
+    for (const char* label : {"Check for updates", "Send anonymous usage stats"}) {
+        auto box = b.locate(b.id(label));
+        ASSERT_TRUE(box) << label;
+        EXPECT_TRUE(b.click(*box).changed) << label;
+    }
+    EXPECT_NE(b.config.check_for_updates, Config{}.check_for_updates);
+    EXPECT_NE(b.config.usage_stats, Config{}.usage_stats);
+}
+
+TEST(SettingsView, TheInstallButtonShowsOnlyWithAReleaseAndRequestsTheInstaller) {
+    SettingsBench b;
+    b.frame(ImVec2(-1, -1), -1);
+    EXPECT_FALSE(b.locate(b.id("##install")));
+    b.ctx.release = ReleaseBadge{"1.2.3##x", ""};
+    auto install = b.locate(b.id("##install"));
+    ASSERT_TRUE(install);
+    const SettingsOutcome o = b.click(*install);
+    EXPECT_TRUE(o.install_requested);
+    EXPECT_FALSE(o.changed);
 }

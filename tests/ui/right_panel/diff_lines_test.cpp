@@ -65,9 +65,7 @@ TEST(SplitDiffLines, LineFeedsCarriageReturnsAndTheLastLine) {
     }
 }
 
-TEST(DiffWindowTitle, ShowsThePathButKeepsItOutOfTheId) {
-    EXPECT_EQ(diff_window_title("src/a.cpp"), "\u0394 src/a.cpp###diff-window");
-    // A path with its own "###" still ends with the fixed id.
-    const std::string t = diff_window_title("odd###name");
-    EXPECT_TRUE(t.ends_with("###diff-window"));
+TEST(DiffWindowTitle, IsTheDeltaAndThePathAsGiven) {
+    EXPECT_EQ(diff_window_title("src/a.cpp"), "\u0394 src/a.cpp");
+    EXPECT_EQ(diff_window_title("odd###name%s"), "\u0394 odd###name%s");
 }

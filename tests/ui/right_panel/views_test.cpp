@@ -3,6 +3,7 @@
 // started or requested recorded.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <map>
 #include <set>
@@ -256,4 +257,24 @@ TEST_F(PanelViews, DiffWindowClosesOnItsCloseButton) {
         closed = !draw(at, false) || !draw(at, true) || !draw(at, false);
     }
     EXPECT_TRUE(closed);
+}
+
+TEST_F(PanelViews, DiffWindowTitleShowsTheWholePathUnderOneFixedId) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 800);
+    // A "##" in the path must neither cut the caption nor name another
+    // window: both paths paint the same number of glyphs into one window.
+    std::vector<int> vertices;
+    for (const char* path : {"ab##cd%s", "abxxcd%s"}) {
+        DiffView view{path, make_shared_cell<std::optional<std::string>>()};
+        for (int i = 0; i < 2; ++i) {
+            new_frame(ImVec2(-1, -1), false);
+            show_diff_window(view, nullptr, 0);
+            ImGui::Render();
+        }
+        ImGuiWindow* w = ImGui::FindWindowByName("###diff-window");
+        ASSERT_NE(w, nullptr);
+        vertices.push_back(w->DrawList->VtxBuffer.Size);
+    }
+    EXPECT_EQ(vertices[0], vertices[1]);
+    EXPECT_EQ(GImGui->Windows.Size, 2);  // the fallback window and the one diff window
 }

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/app_fixture.h"
+#include "support/file_text.h"
 #include "watchers/claude/claude_notices.h"
 #include "watchers/claude/own_processes.h"
 
@@ -24,58 +26,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-class AppClaude : public ::testing::Test {
+class AppClaude : public test::AppFixture {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvane-app-claude-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(tmpl));
-        root = tmpl;
+    void before_create() override {
+        root = home_.path();
         fs::create_directories(root / "bin");
         fs::create_directories(root / "work");
         std::ofstream(root / "bin" / "claude") << "#!/bin/sh\nprintf '%s' \"$*\" > \"" << (root / "claude-args").string()
                                                << "\"\n";
         ::chmod((root / "bin" / "claude").c_str(), 0755);
-        ::setenv("HOME", tmpl, 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("SHELL", "/bin/sh", 1);
-        ::unsetenv("COMSPEC");
         ::setenv("PATH", ((root / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
         states_dir = root / "data" / "orvane" / "claude";
-        ctx_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 780);
-        unsigned char* px;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-        CreationContext cc{ctx_, {}, t0};
-        app = App::create(cc, (root / "work").string());
-        ASSERT_FALSE(app->tabs.empty());
+        start_folder_ = (root / "work").string();
     }
-    void TearDown() override {
-        app.reset();  // kills each tab's process tree
-        ImGui::DestroyContext(ctx_);
-        std::error_code ec;
-        fs::remove_all(root, ec);
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_FALSE(app->tabs.empty());
     }
 
     Frame run(Instant now, bool focused = true) {
-        Frame f;
-        f.now = now;
+        Frame f = frame_at(now);
         f.focused = focused;
-        ImGui::GetIO().DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        app->update(f);
-        ImGui::Render();
-        return f;
+        return run_frame(std::move(f));
     }
     void hook(std::size_t tab, const char* word) {
         fs::create_directories(states_dir);
@@ -94,10 +66,7 @@ protected:
         return false;
     }
 
-    const Instant t0 = Instant{} + 1000s;
     fs::path root, states_dir;
-    ImGuiContext* ctx_ = nullptr;
-    std::unique_ptr<App> app;
 };
 
 }  // namespace
@@ -155,7 +124,7 @@ TEST_F(AppClaude, TheRealHookCommandInATabMovesItToWorking) {
     ASSERT_TRUE(frames_until(0, ActivityState::Working, t0, true, nullptr, 5s));
     // One watcher pass is 250 ms apart; the bound leaves room for a loaded machine.
     EXPECT_LT(Clock::now() - written, 1500ms);
-    EXPECT_EQ(slurp(file), "working");
+    EXPECT_EQ(test::file_text(file), "working");
 }
 
 TEST_F(AppClaude, AFakeClaudeInATabIsFoundThroughItsProcessTree) {
@@ -197,8 +166,8 @@ TEST_F(AppClaude, TheKillAllJobEndsWithAFreshTabRunningClaudeUpdate) {
     EXPECT_EQ(app->active_tab, 1u);
     EXPECT_EQ(app->toast->text, kill_all_toast({2, 1}));
     end = Clock::now() + 10s;
-    while (Clock::now() < end && slurp(root / "claude-args") != "update") std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(slurp(root / "claude-args"), "update");
+    while (Clock::now() < end && test::file_text(root / "claude-args") != "update") std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(test::file_text(root / "claude-args"), "update");
 }
 
 TEST_F(AppClaude, EnablingTheHooksSetsTheFlagAndToasts) {

@@ -6,62 +6,43 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <cctype>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
-#include "support/temp_dir.h"
+#include "support/app_fixture.h"
+#include "support/file_text.h"
 
 using namespace orvane;
 
 namespace {
 
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class AppConfig : public ::testing::Test {
+class AppConfig : public test::AppFixture {
 protected:
-    void SetUp() override {
-        ::setenv("HOME", home_.str().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-        ::setenv("SHELL", "/bin/sh", 1);
+    void before_create() override {
+        create_in_setup_ = false;
         std::filesystem::create_directories(file_.parent_path());
-        ctx_ = ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
     }
-    void TearDown() override {
-        app_.reset();
-        set_active_palette(0);
-        ImGui::DestroyContext(ctx_);
-    }
-    void start() {
-        CreationContext cc{ctx_, {}, Clock::now()};
-        app_ = App::create(cc, home_.str());
-    }
+    void start() { create(home_.str()); }
 
-    test::TempDir home_{"orvane-app-config"};
     std::filesystem::path file_ = home_ / "config/orvane/config.toml";
-    ImGuiContext* ctx_ = nullptr;
-    std::unique_ptr<App> app_;
 };
 
 TEST_F(AppConfig, StartReadsTheFileAndExitRecordsTheTabs) {
     std::ofstream(file_) << "palette = ' ember'\ntitle = 'orvane'\n[tab_names]\n'c:\\x' = 'X'\n";
     start();
-    EXPECT_EQ(app_->config.title, "Orvane");
-    EXPECT_EQ(app_->config.palette, " ember");  // the setting is never rewritten
+    EXPECT_EQ(app->config.title, "Orvane");
+    EXPECT_EQ(app->config.palette, " ember");  // the setting is never rewritten
     EXPECT_EQ(active_palette(), 4u);
     const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     EXPECT_EQ(int(bg.x * 255 + 0.5f), palettes[4].surface.r);
-    EXPECT_FALSE(app_->toast);
-    ASSERT_EQ(app_->tabs.size(), 1u);
+    EXPECT_FALSE(app->toast);
+    ASSERT_EQ(app->tabs.size(), 1u);
 
-    app_->on_exit();
-    auto saved = parse_config(read_file(file_));
+    app->on_exit();
+    auto saved = parse_config(test::file_text(file_));
     ASSERT_TRUE(saved) << saved.error;
     EXPECT_EQ(saved.value->title, "Orvane");
     EXPECT_EQ(saved.value->tab_names, (TabNames{{"c:\\x", "X"}}));
@@ -73,16 +54,75 @@ TEST_F(AppConfig, NewerFileIsBackedUpAnnouncedAndLeftAlone) {
     const std::string newer = "config_version = 7\n";
     std::ofstream(file_) << newer;
     start();
-    ASSERT_TRUE(app_->toast);
-    EXPECT_EQ(app_->toast->text.rfind("Config not loaded (written by a newer orvane (config v7, this build reads "
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text.rfind("Config not loaded (written by a newer orvane (config v7, this build reads "
                                       "up to v1)). Backup: ",
                                       0),
               0u)
-        << app_->toast->text;
-    app_->on_exit();
-    EXPECT_EQ(read_file(file_), newer);
-    EXPECT_EQ(app_->toast->text.rfind("Config not saved: file on disk unreadable by this version (", 0), 0u)
-        << app_->toast->text;
+        << app->toast->text;
+    app->on_exit();
+    EXPECT_EQ(test::file_text(file_), newer);
+    EXPECT_EQ(app->toast->text.rfind("Config not saved: file on disk unreadable by this version (", 0), 0u)
+        << app->toast->text;
+}
+
+// The saved session with three tabs in a, b and c, and a selection past its end.
+class AppSession : public AppConfig {
+protected:
+    void before_create() override {
+        AppConfig::before_create();
+        std::ofstream out(file_);
+        out << "active_tab = 7\n";
+        for (const char* d : {"a", "b", "c"}) {
+            std::filesystem::create_directories(home_ / d);
+            out << "[[session]]\ncwd = '" << (home_ / d).string() << "'\n";
+        }
+    }
+    std::vector<std::string> folders() const {
+        std::vector<std::string> out;
+        for (const auto& t : app->tabs) out.push_back(tab_cwd(t));
+        return out;
+    }
+    const std::vector<std::string> saved{(home_ / "a").string(), (home_ / "b").string(), (home_ / "c").string()};
+};
+
+TEST_F(AppSession, RestoresTheTabsClampsTheSelectionAndExitWritesThemBack) {
+    create();
+    EXPECT_EQ(folders(), saved);
+    EXPECT_EQ(app->active_tab, 2u);
+
+    app->on_exit();  // nothing else changed: the tabs are written all the same
+    auto written = parse_config(test::file_text(file_));
+    ASSERT_TRUE(written) << written.error;
+    std::vector<std::string> cwds;
+    for (const auto& t : written.value->session) cwds.push_back(t.cwd);
+    EXPECT_EQ(cwds, saved);
+    EXPECT_EQ(written.value->active_tab, 2u);
+}
+
+TEST_F(AppSession, StartFolderSelectsTheRestoredTabWithItsKeyOrOpensANewLastTab) {
+    // Another case, a trailing backslash: the same folder key as b.
+    std::string upper = home_.str() + "/B\\";
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    create(upper);
+    EXPECT_EQ(folders(), saved);
+    EXPECT_EQ(app->active_tab, 1u);
+    app.reset();
+
+    std::filesystem::create_directories(home_ / "d");
+    create((home_ / "d").string());
+    std::vector<std::string> want = saved;
+    want.push_back((home_ / "d").string());
+    EXPECT_EQ(folders(), want);
+    EXPECT_EQ(app->active_tab, 3u);
+}
+
+TEST_F(AppConfig, AFailedLaunchAtSignInReplacesTheLoadMessage) {
+    std::ofstream(file_) << "config_version = 7\n";                  // a load message
+    std::ofstream(home_ / "config/autostart") << "not a folder\n";  // no autostart entry can go here
+    start();
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text.rfind("Could not update launch at sign-in: ", 0), 0u) << app->toast->text;
 }
 
 }  // namespace

@@ -9,54 +9,20 @@
 #include <filesystem>
 
 #include "app/frame_rules.h"
+#include "support/app_fixture.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;
 
 namespace {
 
-class AppFrames : public ::testing::Test {
+class AppFrames : public test::AppFixture {
 protected:
-    void SetUp() override {
-        // The App opens a tab: its shell runs in temporary folders.
-        char tmpl[] = "/tmp/orvane-app-frames-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(tmpl));
-        home_ = tmpl;
-        ::setenv("HOME", tmpl, 1);
-        ::setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
-        ctx_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 780);
-        unsigned char* px;
-        int w, h;
-        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-        CreationContext cc{ctx_, {}, t0};
-        app = App::create(cc, std::nullopt);
-    }
-    void TearDown() override {
-        app.reset();
-        ImGui::DestroyContext(ctx_);
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
-    }
-
     Frame run(Instant now, bool close_requested = false) {
-        Frame f;
-        f.now = now;
+        Frame f = frame_at(now);
         f.close_requested = close_requested;
-        ImGui::GetIO().DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        app->update(f);
-        ImGui::Render();
-        return f;
+        return run_frame(std::move(f));
     }
-
-    const Instant t0 = Instant{} + 1000s;
-    std::string home_;
-    ImGuiContext* ctx_ = nullptr;
-    std::unique_ptr<App> app;
 };
 
 }  // namespace

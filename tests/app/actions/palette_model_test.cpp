@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 using namespace orvane;
 namespace k = orvane::platform::keys;

@@ -4,7 +4,7 @@
 
 #include "app/command_table.h"
 #include "app/sidebar_host.h"
-#include "app_fixture.h"
+#include "support/app_fixture.h"
 
 using namespace orvane;
 

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/folder_key.h"
+#include "support/app_fixture.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;
@@ -17,29 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class AppTabs : public ::testing::Test {
+class AppTabs : public test::AppFixture {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/orvane-app-tabs-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(tmpl));
-        root_ = fs::canonical(tmpl);
+    void before_create() override {
+        create_in_setup_ = false;
+        root_ = fs::canonical(home_.path());
         for (const char* d : {"home", "a", "b", "c"}) fs::create_directories(root_ / d);
         ::setenv("HOME", (root_ / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        ::setenv("SHELL", "/bin/sh", 1);
-        ::unsetenv("COMSPEC");
-        imgui_ = ImGui::CreateContext();
-    }
-    void TearDown() override {
-        app.reset();
-        ImGui::DestroyContext(imgui_);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    void create(std::optional<std::string> start_folder = std::nullopt) {
-        CreationContext cc{imgui_, {}, Clock::now()};
-        app = App::create(cc, std::move(start_folder));
     }
     // Four tabs in home, a, b, c.
     void four_tabs() {
@@ -54,8 +39,6 @@ protected:
     }
 
     fs::path root_;
-    ImGuiContext* imgui_ = nullptr;
-    std::unique_ptr<App> app;
 };
 
 }  // namespace

@@ -1,12 +1,16 @@
-// An App built on a window-less toolkit context with HOME and the XDG
-// folders in a fresh temporary folder, and frames run through App::update.
+// An App built on a window-less toolkit context, with HOME and the XDG
+// folders in a fresh temporary folder and /bin/sh as the tabs' shell, and
+// whole frames run through App::update.
 #pragma once
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/app.h"
 #include "support/headless_gui.h"
@@ -25,12 +29,22 @@ protected:
         ::setenv("SHELL", "/bin/sh", 1);
         ::unsetenv("COMSPEC");
         gui_ = std::make_unique<HeadlessGui>(1280, 780);
-        CreationContext cc{ImGui::GetCurrentContext(), {}, t0};
-        app = App::create(cc, std::nullopt);
+        before_create();
+        if (create_in_setup_) create(start_folder_);
     }
     void TearDown() override {
-        app.reset();
+        app.reset();  // kills each tab's process tree
+        set_active_palette(0);
         gui_.reset();
+    }
+
+    // Files and environment a test needs before the App exists; it may set
+    // start_folder_, or clear create_in_setup_ and call create() itself.
+    virtual void before_create() {}
+
+    void create(std::optional<std::string> start_folder = std::nullopt) {
+        CreationContext cc{ImGui::GetCurrentContext(), {}, t0};
+        app = App::create(cc, std::move(start_folder));
     }
 
     Frame frame_at(Instant now) {
@@ -41,15 +55,20 @@ protected:
         return f;
     }
 
-    // One whole frame with these input events.
-    Frame run(platform::InputEvents input = {}, Instant now = {}) {
-        Frame f = frame_at(now == Instant{} ? t0 + std::chrono::seconds(1) : now);
-        f.input = std::move(input);
+    // One whole frame as given.
+    Frame run_frame(Frame f) {
         ImGui::GetIO().DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
         app->update(f);
         ImGui::Render();
         return f;
+    }
+
+    // One whole frame with these input events.
+    Frame run(platform::InputEvents input = {}, Instant now = {}) {
+        Frame f = frame_at(now == Instant{} ? t0 + std::chrono::seconds(1) : now);
+        f.input = std::move(input);
+        return run_frame(std::move(f));
     }
 
     static platform::InputEvents press(int key, int mods = 0) {
@@ -59,7 +78,9 @@ protected:
     }
 
     const Instant t0 = Instant{} + std::chrono::seconds(1000);
-    TempDir home_{"orvane-actions"};
+    TempDir home_{"orvane-app"};
+    std::optional<std::string> start_folder_;
+    bool create_in_setup_ = true;
     std::unique_ptr<HeadlessGui> gui_;
     std::unique_ptr<App> app;
 };

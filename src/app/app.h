@@ -181,8 +181,9 @@ public:
     // ---- what the steps ask of parts wired in later ----
     // Whether Claude runs in tab i (working, waiting or idle).
     bool tab_runs_claude(std::size_t i) const;
-    // Whether any tab has Claude running (working, waiting or idle).
-    bool any_tab_runs_claude() const;
+    // Whether any tab has Claude running, asked of each tab afresh: the
+    // close request comes before the frame's Claude step stores the states.
+    bool claude_runs_now() const;
     // How many tabs have Claude running.
     std::size_t tabs_running_claude() const;
     // Number of open tabs.

@@ -62,7 +62,11 @@ bool App::tab_runs_claude(std::size_t i) const {
     return i < tabs.size() && tabs[i].last_activity != ActivityState::NotRunning;
 }
 
-bool App::any_tab_runs_claude() const { return tabs_running_claude() > 0; }
+bool App::claude_runs_now() const {
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (tab_activity(i) != ActivityState::NotRunning) return true;
+    return false;
+}
 
 std::size_t App::tabs_running_claude() const {
     std::size_t n = 0;

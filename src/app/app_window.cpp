@@ -13,7 +13,7 @@ void App::update_focus(Frame& frame) { window_focused = frame.focused.value_or(t
 
 void App::update_close_request(Frame& frame) {
     if (!frame.close_requested || close_confirmed) return;
-    if (any_tab_runs_claude()) {
+    if (claude_runs_now()) {
         frame.cancel_close();
         pending_confirm = PendingConfirm::close_window();
     }

@@ -104,6 +104,20 @@ TEST_F(AppClaude, WaitInTheWatchedTabIsSeenNotAnnounced) {
     EXPECT_TRUE(app->tabs[0].needs_you_seen);
 }
 
+TEST_F(AppClaude, ACloseRequestInTheFirstFrameAfterClaudeStartedAsksFirst) {
+    hook(0, "working");
+    // The watcher has the state; no frame has run since.
+    auto end = Clock::now() + 3s;
+    while (Clock::now() < end && !read_shared(app->claude_states).count(app->tabs[0].tab_id))
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(read_shared(app->claude_states).count(app->tabs[0].tab_id));
+    Frame f = frame_at(t0);
+    f.close_requested = true;
+    f = run_frame(std::move(f));
+    EXPECT_TRUE(f.commands.cancel_close);
+    EXPECT_EQ(app->pending_confirm, PendingConfirm::close_window());
+}
+
 TEST_F(AppClaude, AHookStateWithoutClaudeIsRemovedAfterFiveSeconds) {
     hook(0, "working");
     ASSERT_TRUE(frames_until(0, ActivityState::Working, t0, true));

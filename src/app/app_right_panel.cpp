@@ -1,15 +1,13 @@
 // The right panel's host: the side panel on the right edge, the snapshot of
 // the active tab it draws from, the requests it carries out after drawing,
 // and the diff window it opens.
-#include <algorithm>
-#include <cmath>
 #include <thread>
 
 #include <imgui.h>
 
 #include "app/action_seams.h"
 #include "app/app.h"
-#include "app/sidebar_host.h"
+#include "app/side_panel.h"
 #include "platform/process.h"
 #include "platform/process_tree_kill.h"
 #include "terminal/fonts/setup_fonts.h"
@@ -65,39 +63,23 @@ void App::right_panel(Frame& frame) {
 }
 
 void App::update_right_panel(Frame& frame) {
-    if (!config.show_right_panel || tabs.empty() || active_tab >= tabs.size()) {
-        central_right = 0;
-        return;
-    }
-    const float height = frame.height > 0 ? frame.height : ImGui::GetIO().DisplaySize.y;
-    const float window_width = frame.width > 0 ? frame.width : ImGui::GetIO().DisplaySize.x;
-    const float width = std::clamp(config.right_panel_width, 200.0f, 520.0f);
-    const Rgba fill = panel_fill(current_palette().panel, config.background_opacity);
-    // Pinned to the right edge: dragging its left border changes the width.
-    ImGui::SetNextWindowPos(ImVec2(window_width, 0), ImGuiCond_Always, ImVec2(1, 0));
-    ImGui::SetNextWindowSize(ImVec2(width, height), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(200, height), ImVec2(520, height));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImU32(to_im_col32(fill)));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollbar |
-                                   ImGuiWindowFlags_NoScrollWithMouse;
-    float shown = width;
-    if (ImGui::Begin("##right-panel", nullptr, flags)) {
-        right_panel(frame);
-        shown = ImGui::GetWindowWidth();
-    }
-    ImGui::End();
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor();
-    central_right = window_width - shown;
-    if (std::fabs(shown - config.right_panel_width) > 1.0f) {
-        config.right_panel_width = shown;
-        mark_dirty(frame.now);
-    }
+    central_right = 0;
+    if (!config.show_right_panel) return;
+    SidePanel panel;
+    panel.id = "##right-panel";
+    panel.right_edge = true;  // dragging its left border changes the width
+    panel.start_width = config.right_panel_width;
+    panel.min_width = 200;
+    panel.max_width = 520;
+    panel.margin_x = 12;
+    panel.scroll_with_mouse = false;
+    // Without a tab the panel keeps its place but shows nothing.
+    const float shown = side_panel(panel, frame.width, frame.height,
+                                   panel_fill(current_palette().panel, config.background_opacity), [&] {
+                                       if (active_tab < tabs.size()) right_panel(frame);
+                                   });
+    central_right = (frame.width > 0 ? frame.width : ImGui::GetIO().DisplaySize.x) - shown;
+    if (take_panel_width(shown, config.right_panel_width)) mark_dirty(frame.now);
 }
 
 void App::update_diff_window(Frame& frame) {

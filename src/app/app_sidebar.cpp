@@ -1,14 +1,12 @@
 // The left panel's host: what the header and the tab rows show, the toolbar
 // buttons' actions, and carrying out the tab list's one report per frame
 // (selecting, renaming, closing and the context menu's words).
-#include <algorithm>
-#include <cmath>
-
 #include <imgui.h>
 
 #include "app/action_seams.h"
 #include "app/app.h"
 #include "app/folder_key.h"
+#include "app/side_panel.h"
 #include "app/sidebar_host.h"
 #include "text/unicode.h"
 #include "ui/widgets.h"
@@ -131,41 +129,18 @@ void carry_out_row_word(App& app, Frame& frame, std::size_t t, std::string_view 
 }
 
 void App::update_left_panel(Frame& frame) {
-    const float height = frame.height > 0 ? frame.height : ImGui::GetIO().DisplaySize.y;
-    const Rgba fill = panel_fill(current_palette().panel, config.background_opacity);
-    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(config.sidebar_width, height), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(150, height), ImVec2(420, height));
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImU32(to_im_col32(fill)));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollbar;
-    float width = config.sidebar_width;
-    if (ImGui::Begin("##left-panel", nullptr, flags)) {
-        AppSidebarHost host(*this, frame);
-        ui::sidebar_panel(host, frame.input, float(ImGui::GetTime()));
-        width = ImGui::GetWindowWidth();
-    }
-    ImGui::End();
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor();
+    SidePanel panel;
+    panel.id = "##left-panel";
+    panel.start_width = config.sidebar_width;
+    panel.min_width = 150;
+    panel.max_width = 420;
+    const float width = side_panel(panel, frame.width, frame.height,
+                                   panel_fill(current_palette().panel, config.background_opacity), [&] {
+                                       AppSidebarHost host(*this, frame);
+                                       ui::sidebar_panel(host, frame.input, float(ImGui::GetTime()));
+                                   });
     central_left = width;  // the terminal view starts where the panel ends
-    if (std::fabs(width - config.sidebar_width) > 1.0f) {
-        config.sidebar_width = width;
-        mark_dirty(frame.now);
-    }
-}
-
-Rgba panel_fill(Rgba panel, float opacity) {
-    const float o = std::clamp(opacity, 0.0f, 1.0f);
-    auto ch = [&](std::uint8_t v) {
-        const float x = float(v) * o + 0.5f;
-        return std::uint8_t(std::clamp(x, 0.0f, 255.0f));
-    };
-    return Rgba{ch(panel.r), ch(panel.g), ch(panel.b), ch(255)};
+    if (take_panel_width(width, config.sidebar_width)) mark_dirty(frame.now);
 }
 
 }  // namespace orvane

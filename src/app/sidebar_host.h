@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "app/action.h"
-#include "config/theme.h"
 #include "ui/sidebar_panel.h"
 #include "watchers/git/git_status.h"
 
@@ -29,9 +28,5 @@ void commit_rename(App& app, Frame& frame);
 
 // Carries out one row word for tab t (an empty word does nothing).
 void carry_out_row_word(App& app, Frame& frame, std::size_t t, std::string_view word);
-
-// The side panels' fill: the panel colour times the opacity (clamped to
-// 0..1), alpha included, so that the result is premultiplied.
-Rgba panel_fill(Rgba panel, float opacity);
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -147,4 +148,19 @@ TEST_F(AppFrames, WindowTitleIsSentOnlyWhenItChanges) {
     app->config.title = " Work ";
     f = run(t0 + 20ms);
     EXPECT_EQ(f.commands.title, name + " \u2014 Work 1.0.0");
+}
+
+TEST_F(AppFrames, WithoutTabsTheRightPanelKeepsItsPlaceEmptyAndNoTitleIsSet) {
+    app->config.show_right_panel = true;
+    app->config.right_panel_width = 300;
+    Frame g = frame_at(t0);
+    app->close_tab(g, 0);
+    ASSERT_TRUE(app->tabs.empty());
+    Frame f = run(t0 + 10ms);
+    ImGuiWindow* panel = ImGui::FindWindowByName("##right-panel");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->Active);
+    EXPECT_TRUE(panel->DC.ChildWindows.empty());  // no content without a tab
+    EXPECT_FLOAT_EQ(app->central_right, 1280 - 300);
+    EXPECT_FALSE(f.commands.title);
 }

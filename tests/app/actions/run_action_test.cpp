@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/command_table.h"
+#include "app/side_panel.h"
 #include "app/sidebar_host.h"
 #include "support/app_fixture.h"
 

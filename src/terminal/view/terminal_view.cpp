@@ -106,8 +106,10 @@ void mouse_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid
         if (e.kind == platform::InputKind::MouseButton && e.button == 0 && e.action == platform::KeyAction::Press) ++presses;
     const bool double_click = (pressed_here && g_pointer.press_clicks == 2) || (hovered && presses >= 2);
     if (double_click) g_pointer.press_clicks = 2;
+    // Every click but the second of a series is a plain one: the toolkit
+    // counts on (3, 4, ...) while clicks follow each other quickly.
     const bool single_click = hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && !g_pointer.dragging &&
-                              g_pointer.press_clicks == 1;
+                              g_pointer.press_clicks >= 1 && g_pointer.press_clicks != 2;
     if (drag_start) g_pointer.dragging = true;
     const bool secondary = hovered && ImGui::IsItemClicked(ImGuiMouseButton_Right);
     const bool ctrl = io.KeyCtrl;

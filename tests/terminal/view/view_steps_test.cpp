@@ -2,7 +2,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include "support/headless_gui.h"
 #include "terminal/engine/processor.h"
+#include "terminal/fonts/glyph_cache.h"
+#include "terminal/fonts/texture_sink.h"
 #include "terminal/view/terminal_view.h"
 
 using namespace orvane;
@@ -137,4 +140,88 @@ TEST_F(ViewStepsTest, ResizeFollowsTheGridAndAlwaysResizesTheConsole) {
     tab.pty_master->resize(platform::PtySize{5, 5});
     view_resize_step(tab, GridSize{40, 10});
     EXPECT_EQ(tab.pty_master->size()->cols, 5);
+}
+
+namespace {
+
+// The whole view on a window-less toolkit context: frames with the pointer
+// moved and the primary or secondary button held, as a person clicks.
+class ViewMouseTest : public ViewStepsTest {
+protected:
+    std::unique_ptr<orvane::test::HeadlessGui> gui;
+    CellSize cell;
+
+    void SetUp() override {
+        ViewStepsTest::SetUp();
+        gui = std::make_unique<orvane::test::HeadlessGui>(400, 200);
+        fonts::use_texture_sink(std::make_unique<fonts::MemoryTextureSink>());
+        fonts::glyph_cache().set_fonts(fonts::build_font_definitions(std::nullopt, fonts::SystemFonts{}));
+        cell = cell_size(14);
+        ctx->region_min = ImVec2(0, 0);
+        ctx->region_max = ImVec2(8 + 20 * cell.cw + 8 + 1, 8 + 3 * cell.ch + 8 + 1);
+        term::Processor p;
+        p.advance(*tab.terminal->lock(), "\x1b[2J\x1b[Hhello world");
+    }
+    void TearDown() override {
+        fonts::use_texture_sink(std::make_unique<fonts::MemoryTextureSink>());
+        gui.reset();
+    }
+    // The middle of a cell of the live screen.
+    ImVec2 at(int column, int row) { return ImVec2(8 + (column + 0.25f) * cell.cw, 8 + (row + 0.5f) * cell.ch); }
+    void frame(ImVec2 p, int button = -1) {
+        gui->pointer(p.x, p.y, button);
+        input.clear();
+        gui->frame([&] { terminal_view(*ctx); }, true, 400);
+    }
+    void click(ImVec2 p, int button = 0) {
+        frame(p, button);
+        frame(p);
+    }
+    std::string selected() {
+        auto t = tab.terminal->lock();
+        return t->selection() ? t->selection_text() : std::string("<none>");
+    }
+};
+
+}  // namespace
+
+TEST_F(ViewMouseTest, DoubleClickSelectsTheWordAndAnyLaterClickClearsIt) {
+    frame(at(8, 0));
+    click(at(8, 0));
+    click(at(8, 0));
+    EXPECT_EQ(selected(), "world");
+    // A third click at once (the toolkit counts it as a triple click) is a
+    // plain click all the same.
+    click(at(8, 0));
+    EXPECT_EQ(selected(), "<none>");
+
+    click(at(1, 0));
+    click(at(1, 0));
+    EXPECT_EQ(selected(), "hello");
+    for (int i = 0; i < 30; ++i) frame(at(1, 0));  // half a second: beyond the double-click time
+    click(at(1, 0));
+    EXPECT_EQ(selected(), "<none>");
+}
+
+TEST_F(ViewMouseTest, DragSelectsFromWhereTheButtonWentDown) {
+    frame(at(0, 0));
+    frame(at(0, 0), 0);
+    for (int c = 1; c <= 4; ++c) frame(at(c, 0), 0);
+    frame(ImVec2(at(4, 0).x + cell.cw * 0.5f, at(4, 0).y), 0);
+    EXPECT_EQ(selected(), "hello");
+    frame(at(4, 0));
+    EXPECT_EQ(selected(), "hello") << "releasing the button keeps the selection";
+}
+
+TEST_F(ViewMouseTest, SecondaryClickCopiesTheSelectionElsePastes) {
+    click(at(1, 0));
+    click(at(1, 0));
+    ASSERT_EQ(selected(), "hello");
+    click(at(1, 0), 1);
+    EXPECT_EQ(clipboard.content, "hello");
+    EXPECT_EQ(selected(), "<none>");
+
+    clipboard.content = "ls\n";
+    click(at(1, 0), 1);
+    EXPECT_EQ(written(), (std::vector<std::string>{"ls\r"}));
 }

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "platform/process.h"
-#include "support/e2e_harness.h"
+#include "support/bash_tab.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -45,47 +45,42 @@ Box find(const e2e::Screenshot& s, e2e::Pixel c, int x0, int y0, int x1, int y1,
     return b;
 }
 
+// A tab opened in a fresh repository whose one committed file has an
+// uncommitted second line.
+class RightPanelE2E : public e2e::BashTabTest {
+protected:
+    test::TempDir repo{"orvane-e2e-repo"};
+
+    void SetUp() override {
+        ASSERT_TRUE(git(repo.path(), {"init", "-q", "-b", "main"}));
+        write(repo / "notes.txt", "one\n");
+        ASSERT_TRUE(git(repo.path(), {"add", "notes.txt"}));
+        ASSERT_TRUE(git(repo.path(), {"-c", "user.name=t", "-c", "user.email=t@example.com", "commit", "-qm", "first"}));
+        write(repo / "notes.txt", "one\ntwo\n");
+        start({repo.str()});
+    }
+};
+
 }  // namespace
 
-TEST(RightPanelE2E, ChangedFileShowsAndOpensItsDiff) {
-    ORVANE_E2E_REQUIRE_XVFB();
-    test::TempDir repo("orvane-e2e-repo");
-    ASSERT_TRUE(git(repo.path(), {"init", "-q", "-b", "main"}));
-    write(repo / "notes.txt", "one\n");
-    ASSERT_TRUE(git(repo.path(), {"add", "notes.txt"}));
-    ASSERT_TRUE(git(repo.path(), {"-c", "user.name=t", "-c", "user.email=t@example.com", "commit", "-qm", "first"}));
-    write(repo / "notes.txt", "one\ntwo\n");
-
-    std::string why;
-    auto x = e2e::XServer::start(&why);
-    ASSERT_TRUE(x) << why;
-    e2e::AppRun::Options o;
-    o.args = {repo.str()};
-    o.env = {{"SHELL", "/bin/bash"}, {"PS1", "$ "}};
-    e2e::AppRun app(*x, o);
-    ASSERT_TRUE(app.start());
-    ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
-
+TEST_F(RightPanelE2E, ChangedFileShowsAndOpensItsDiff) {
     // The right panel (the right 280 points of the 1280-point window) shows
     // the modified file's "M" once the git watcher has looked at the folder.
     e2e::Screenshot shot;
-    const bool shown = app.wait_for_screen(
+    const bool shown = app->wait_for_screen(
         [](const e2e::Screenshot& s) { return find(s, kWarning, s.width - 280, 0, s.width, s.height).count > 4; },
         20s, &shot);
-    shot.save_png(app.home() / "right-panel.png");
-    ASSERT_TRUE(shown) << app.stderr_text();
+    shot.save_png(app->home() / "right-panel.png");
+    ASSERT_TRUE(shown) << app->stderr_text();
     const Box letter = find(shot, kWarning, shot.width - 280, 0, shot.width, shot.height);
     const int left_of_panel = shot.width - 280;
     const int green_before = find(shot, kSuccess, 0, 0, left_of_panel - 200, shot.height).count;
 
     // A click on the path opens the diff window, whose "+two" line is green.
-    ASSERT_TRUE(app.click(letter.x1 + 30, (letter.y0 + letter.y1) / 2));
-    const bool opened = app.wait_for_screen(
+    ASSERT_TRUE(app->click(letter.x1 + 30, (letter.y0 + letter.y1) / 2));
+    const bool opened = app->wait_for_screen(
         [&](const e2e::Screenshot& s) { return find(s, kSuccess, 0, 0, left_of_panel - 200, s.height).count > green_before + 20; },
         10s, &shot);
-    shot.save_png(app.home() / "diff-window.png");
-    EXPECT_TRUE(opened) << app.stderr_text();
-
-    app.close_window();
-    EXPECT_EQ(app.wait_exit(), 0);
+    shot.save_png(app->home() / "diff-window.png");
+    EXPECT_TRUE(opened) << app->stderr_text();
 }

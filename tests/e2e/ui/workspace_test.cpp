@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "support/e2e_harness.h"
+#include "support/bash_tab.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;
@@ -30,30 +30,13 @@ int stripe_runs(const e2e::Screenshot& s) {
     return runs;
 }
 
-class WorkspaceE2E : public ::testing::Test {
+class WorkspaceE2E : public e2e::BashTabTest {
 protected:
-    std::unique_ptr<e2e::XServer> x;
-    std::unique_ptr<e2e::AppRun> app;
-
     void SetUp() override {
-        ORVANE_E2E_REQUIRE_XVFB();
-        std::string why;
-        x = e2e::XServer::start(&why);
-        ASSERT_TRUE(x) << why;
-        e2e::AppRun::Options o;
-        o.env = {{"SHELL", "/bin/bash"}, {"PS1", "$ "}};
-        app = std::make_unique<e2e::AppRun>(*x, o);
-        ASSERT_TRUE(app->start());
-        ASSERT_TRUE(app->wait_for_window()) << app->stderr_text();
-        ASSERT_TRUE(app->focus());
+        start();
+        if (!started()) return;
         ASSERT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return stripe_runs(s) == 1; }, 15s))
             << app->stderr_text();
-    }
-
-    void TearDown() override {
-        if (!app) return;
-        app->close_window();
-        app->wait_exit();
     }
 };
 
@@ -67,10 +50,14 @@ TEST_F(WorkspaceE2E, CtrlShiftTOpensASecondTabRow) {
 }
 
 TEST_F(WorkspaceE2E, ThePaletteRunsTheChosenCommand) {
+    const e2e::Screenshot before = app->screenshot();
     ASSERT_TRUE(app->key("ctrl+shift+p"));
-    e2e::AppRun::sleep_for(300ms);
+    e2e::Screenshot open;
+    ASSERT_TRUE(app->wait_for_screen([&](const e2e::Screenshot& s) { return s.rgb != before.rgb; }, 10s, &open));
     ASSERT_TRUE(app->type("new tab"));
-    e2e::AppRun::sleep_for(300ms);
+    // The query is in once the palette has redrawn and the frames stopped.
+    ASSERT_TRUE(app->wait_for_screen([&](const e2e::Screenshot& s) { return s.rgb != open.rgb; }));
+    ASSERT_TRUE(app->wait_until_quiet(300ms, 10s));
     ASSERT_TRUE(app->key("Return"));
     e2e::Screenshot last;
     EXPECT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return stripe_runs(s) == 2; }, 10s, &last));

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/process.h"
-#include "support/e2e_harness.h"
+#include "support/bash_tab.h"
 #include "xdnd_drop.h"
 
 using namespace orvane;
@@ -48,37 +48,30 @@ std::string read_file(const std::filesystem::path& p) {
     return s.str();
 }
 
-class TerminalViewE2E : public ::testing::Test {
+class TerminalViewE2E : public e2e::BashTabTest {
 protected:
-    std::unique_ptr<e2e::XServer> x;
-    std::unique_ptr<e2e::AppRun> app;
-
     void SetUp() override {
-        ORVANE_E2E_REQUIRE_XVFB();
-        std::string why;
-        x = e2e::XServer::start(&why);
-        ASSERT_TRUE(x) << why;
-        e2e::AppRun::Options o;
-        o.env = {{"SHELL", "/bin/bash"}, {"PS1", "$ "}};
-        app = std::make_unique<e2e::AppRun>(*x, o);
-        ASSERT_TRUE(app->start());
-        ASSERT_TRUE(app->wait_for_window()) << app->stderr_text();
-        ASSERT_TRUE(app->focus());
-        // The shell's prompt is on screen.
+        start();
+        if (!started()) return;
+        // The shell's prompt is on screen and the start-up frames are done.
         ASSERT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return s.count_near(kForeground, 20) > 20; }, 15s))
             << app->stderr_text();
-        e2e::AppRun::sleep_for(500ms);
-    }
-
-    void TearDown() override {
-        if (!app) return;
-        app->close_window();
-        app->wait_exit();
+        ASSERT_TRUE(app->wait_until_quiet(300ms, 15s));
     }
 
     void line(const std::string& text) {
         ASSERT_TRUE(app->type(text));
         ASSERT_TRUE(app->key("Return"));
+    }
+
+    // Runs `command` after a green "ready" mark, once the mark is painted:
+    // the shell has then left its line editor and the terminal holds every
+    // mode set before the mark.
+    void run_after_mark(const std::string& setup, const std::string& command) {
+        const e2e::Screenshot before = app->screenshot();
+        line("printf '" + setup + "\\e[32mready\\e[0m\\n'; " + command);
+        ASSERT_TRUE(app->wait_for_screen([&](const e2e::Screenshot& s) { return appeared(before, s, kGreen, 8).count > 15; }))
+            << app->stderr_text();
     }
 
     platform::ProcessResult run(std::vector<std::string> argv) {
@@ -149,10 +142,8 @@ TEST_F(TerminalViewE2E, PasteOfTwoLinesWithBracketedPasteOn) {
     for (int i = 0; i < 50 && run({"xclip", "-selection", "clipboard", "-o"}).out != "one\ntwo"; ++i)
         e2e::AppRun::sleep_for(100ms);
 
-    line("printf '\\e[?2004h'; cat > ~/paste.out");
-    e2e::AppRun::sleep_for(700ms);
+    run_after_mark("\\e[?2004h", "cat > ~/paste.out");
     ASSERT_TRUE(app->key("ctrl+v"));
-    e2e::AppRun::sleep_for(500ms);
     ASSERT_TRUE(app->key("ctrl+d"));
     ASSERT_TRUE(app->key("ctrl+d"));
     // The terminal driver turns the CR between the lines back into a line feed.
@@ -161,10 +152,8 @@ TEST_F(TerminalViewE2E, PasteOfTwoLinesWithBracketedPasteOn) {
 }
 
 TEST_F(TerminalViewE2E, DroppedFilesArriveAsQuotedPaths) {
-    line("cat > ~/drop.out");
-    e2e::AppRun::sleep_for(700ms);
+    run_after_mark("", "cat > ~/drop.out");
     ASSERT_TRUE(e2e::xdnd_drop_files(x->display(), *app->window(), {"/tmp/some dir/a.txt", "/tmp/b.txt"}, 300, 300));
-    e2e::AppRun::sleep_for(500ms);
     ASSERT_TRUE(app->key("ctrl+d"));
     ASSERT_TRUE(app->key("ctrl+d"));
     const std::string want = "\"/tmp/some dir/a.txt\" \"/tmp/b.txt\"";

@@ -115,20 +115,28 @@ TEST_F(TerminalViewE2E, DoubleClickSelectsAWordAndCtrlCCopiesIt) {
                                      10s, &after));
     const Appeared word = appeared(before, after, kGreen, 8);
     const int cx = (word.x0 + word.x1) / 2, cy = (word.y0 + word.y1) / 2;
-    std::string clip;
+    // The word is selected once the highlight covers its cells.
+    auto highlighted = [&](const e2e::Screenshot& s) {
+        int changed = 0;
+        for (int y = word.y0; y <= word.y1; ++y)
+            for (int x = word.x0; x <= word.x1; ++x) changed += !(s.at(x, y) == after.at(x, y));
+        return changed > (word.x1 - word.x0 + 1) * (word.y1 - word.y0 + 1) / 4;
+    };
     // A loaded machine may stretch the two clicks beyond the double-click
-    // time; then the word is not selected, Ctrl+C goes to the shell, and
-    // the test tries again.
-    for (int attempt = 0; attempt < 3 && clip != "zqxword"; ++attempt) {
+    // time or merge them into one press; then the test clicks again.
+    bool selected = false;
+    for (int attempt = 0; attempt < 4 && !selected; ++attempt) {
         ASSERT_TRUE(run({"xdotool", "mousemove", "--window", std::to_string(*app->window()), std::to_string(cx),
-                         std::to_string(cy), "click", "--repeat", "2", "--delay", "60", "1"})
+                         std::to_string(cy), "click", "--repeat", "2", "--delay", "150", "1"})
                         .success());
-        e2e::AppRun::sleep_for(300ms);
-        ASSERT_TRUE(app->key("ctrl+c"));
-        for (int i = 0; i < 20 && clip != "zqxword"; ++i) {
-            e2e::AppRun::sleep_for(100ms);
-            clip = run({"xclip", "-selection", "clipboard", "-o"}).out;
-        }
+        selected = app->wait_for_screen(highlighted, 3s);
+    }
+    ASSERT_TRUE(selected) << app->stderr_text();
+    ASSERT_TRUE(app->key("ctrl+c"));
+    std::string clip;
+    for (int i = 0; i < 50 && clip != "zqxword"; ++i) {
+        e2e::AppRun::sleep_for(100ms);
+        clip = run({"xclip", "-selection", "clipboard", "-o"}).out;
     }
     EXPECT_EQ(clip, "zqxword");
 }

@@ -1,13 +1,5 @@
 #include "config/config_transfer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
-#include "config/utf8.h"
-
 namespace orvane {
 
 std::vector<std::string> changed_tab_names(const std::map<std::string, std::string>& imported,
@@ -33,12 +25,11 @@ std::string export_config_file(const Config& config, const std::filesystem::path
 }
 
 Parsed<Config> read_import_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, std::error_code(errno, std::generic_category()).message()};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {std::nullopt, std::error_code(errno, std::generic_category()).message()};
-    if (!utf8::valid(text)) return {std::nullopt, "stream did not contain valid UTF-8"};
-    return parse_config(text);
+    // The same reader as config.toml's: a read failure (a folder, an I/O
+    // error) comes back as its text rather than as an exception.
+    ConfigText read = read_config_text(path);
+    if (!read.text) return {std::nullopt, std::move(read.error)};
+    return parse_config(*read.text);
 }
 
 std::vector<std::string> apply_import(Config& config, std::map<std::string, std::optional<std::string>>& edits,

@@ -154,11 +154,13 @@ TEST_F(Transfer, ImportOfABadFileReportsWhyAndLeavesNothingChanged) {
         {"not utf-8", "title = \"\xff\"\n", ""},
         {"wrong type", "font_size = \"big\"\n", ""},
         {"toml error", "font_size = = 3\n", ""},
+        {"a folder", "", "Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir / (std::string(c.name) + ".toml");
-        if (!c.text.empty()) write_text(path, c.text);
+        if (std::string_view(c.name) == "a folder") fs::create_directories(path);
+        else if (!c.text.empty()) write_text(path, c.text);
         Parsed<Config> read = read_import_file(path);
         ASSERT_FALSE(read);
         EXPECT_FALSE(read.error.empty());

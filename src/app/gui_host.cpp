@@ -11,6 +11,7 @@
 
 #include "app/repaint_sink.h"
 #include "terminal/fonts/setup_fonts.h"
+#include "ui/widgets.h"
 #include "platform/input_events.h"
 
 namespace orvane {
@@ -183,6 +184,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     unsigned long long frames = 0;
     bool paint = true;       // the first frame always paints
     bool follow_up = false;  // the toolkit settles hover and layout one frame after input
+    int measured_in_a_row = 0;  // follow-ups drawn for windows that opened hidden
     while (true) {
         if (paint || follow_up) {
             glfwPollEvents();
@@ -239,6 +241,11 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         apply_commands(window, frame.commands, *sink);
         if (closing && !frame.commands.cancel_close) break;
         if (had_input && !this_is_follow_up) follow_up = true;
+        // A window that opened in this frame shows in the next one; a few in
+        // a row at most, so that nothing can keep the loop spinning.
+        const bool measuring = ui::window_waits_for_its_size();
+        if (measuring && measured_in_a_row++ < 3) follow_up = true;
+        if (!measuring) measured_in_a_row = 0;
     }
 
     app->on_exit();

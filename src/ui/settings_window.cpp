@@ -96,9 +96,15 @@ void settings_window(Config& config, SettingsOutcome& out, SettingsContext& ctx)
 
     settings_version_row(ctx, out.install_requested);
 
+    // The sliders leave room for the longer label at their right, which the
+    // toolkit's default width would push past the window's edge.
+    const float slider_width = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize("Background opacity").x -
+                               ImGui::GetStyle().ItemInnerSpacing.x;
+    ImGui::SetNextItemWidth(std::max(1.0f, slider_width));
     if (ImGui::SliderFloat("Background opacity", &config.background_opacity, 0.0f, 1.0f)) out.changed = true;
     hover_text("Below 1.0 the desktop wallpaper shows through");
     float size = config.font_size;
+    ImGui::SetNextItemWidth(std::max(1.0f, slider_width));
     if (ImGui::SliderFloat("Font size", &size, 8.0f, 40.0f, "%.0f")) {
         // Whole steps between 8 and 40.
         size = std::clamp(std::round(size), 8.0f, 40.0f);

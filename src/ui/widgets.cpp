@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <imgui_internal.h>
+
 namespace orvane::ui {
 
 ImU32 im(Rgba c) { return ImU32(to_im_col32(c)); }
@@ -97,6 +99,16 @@ bool text_button(const char* id, std::string_view caption, bool small) {
 float text_button_width(std::string_view caption) {
     return ImGui::CalcTextSize(caption.data(), caption.data() + caption.size(), false).x +
            ImGui::GetStyle().FramePadding.x * 2;
+}
+
+bool window_waits_for_its_size() {
+    ImGuiContext* g = ImGui::GetCurrentContext();
+    if (!g) return false;
+    for (const ImGuiWindow* w : g->Windows)
+        if (w->Active && !(w->Flags & ImGuiWindowFlags_ChildWindow) &&
+            (w->HiddenFramesCannotSkipItems > 0 || w->HiddenFramesCanSkipItems > 0))
+            return true;
+    return false;
 }
 
 bool key_pressed(const platform::InputEvents& input, int key) {

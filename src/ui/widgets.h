@@ -53,6 +53,11 @@ bool text_button(const char* id, std::string_view caption, bool small = false);
 // The width such a button takes.
 float text_button_width(std::string_view caption);
 
+// Whether a window opened in the frame just drawn (a menu, a dialog, the
+// settings) is still hidden: the toolkit measures a new window for one frame
+// and shows it in the next, which the host must then draw even without input.
+bool window_waits_for_its_size();
+
 // Whether `key` went down this frame with any modifiers (taken or not).
 bool key_pressed(const platform::InputEvents& input, int key);
 

@@ -556,3 +556,21 @@ TEST(SettingsView, TheInstallButtonShowsOnlyWithAReleaseAndRequestsTheInstaller)
     EXPECT_TRUE(o.install_requested);
     EXPECT_FALSE(o.changed);
 }
+
+TEST(SettingsView, SliderLabelsStayInsideTheWindow) {
+    SettingsBench b;
+    b.frame(ImVec2(-1, -1), -1);
+    ImGuiWindow* host = ImGui::FindWindowByName("host");
+    for (const char* label : {"Background opacity", "Font size"}) {
+        auto at = b.locate(b.id(label));
+        ASSERT_TRUE(at) << label;
+        // The slider's right end, found by the pointer, then its label.
+        float right = at->x;
+        for (float x = at->x; x < 340; x += 1) {
+            b.frame(ImVec2(x, at->y), -1);
+            if (GImGui->HoveredId == b.id(label)) right = x;
+        }
+        const float label_end = right + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+        EXPECT_LE(label_end, host->ContentRegionRect.Max.x + 1) << label;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/headless_gui.h"
+
 using orvane::ui::claude_icon_geometry;
 using orvane::ui::elide_left;
 
@@ -67,4 +69,38 @@ TEST(ClaudeIcon, BobsWithTimeAndScalesWithSize) {
     // The same time gives the same figure: nothing is kept between calls.
     const auto again = claude_icon_geometry(0, 0, 8.5f, 0.4f);
     EXPECT_EQ(g.legs[3][5].x, again.legs[3][5].x);
+}
+
+TEST(WindowWaitsForItsSize, OnlyInTheFrameAWindowOpens) {
+    orvane::test::HeadlessGui gui;
+    bool open_menu = false;
+    auto draw = [&] {
+        if (open_menu) ImGui::OpenPopup("menu");
+        if (ImGui::BeginPopup("menu")) {
+            ImGui::Button("Copy path");
+            ImGui::EndPopup();
+        }
+        ImGui::BeginChild("empty", ImVec2(0, 0.0f));  // a child is never waited for
+        ImGui::EndChild();
+    };
+    gui.frame(draw);
+    EXPECT_FALSE(orvane::ui::window_waits_for_its_size());
+    open_menu = true;
+    gui.frame(draw);
+    EXPECT_TRUE(orvane::ui::window_waits_for_its_size());
+    open_menu = false;
+    gui.frame(draw);
+    EXPECT_FALSE(orvane::ui::window_waits_for_its_size());
+    ImGui::SetNextWindowSize(ImVec2(340, 0));  // sized by its content, like the settings
+    gui.frame([] {
+        ImGui::Begin("Settings");
+        ImGui::TextUnformatted("TITLE");
+        ImGui::End();
+    }, false);
+    EXPECT_TRUE(orvane::ui::window_waits_for_its_size());
+    gui.frame([] {
+        ImGui::Begin("Settings");
+        ImGui::End();
+    }, false);
+    EXPECT_FALSE(orvane::ui::window_waits_for_its_size());
 }

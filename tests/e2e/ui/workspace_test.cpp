@@ -63,3 +63,26 @@ TEST_F(WorkspaceE2E, ThePaletteRunsTheChosenCommand) {
     EXPECT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return stripe_runs(s) == 2; }, 10s, &last));
     last.save_png(app->home() / "palette-new-tab.png");
 }
+
+TEST_F(WorkspaceE2E, AQuickRightClickOpensTheRowMenuWithoutFurtherInput) {
+    // A tap-like click (press and release within one frame) must still show
+    // the menu it opens: the toolkit measures a new popup hidden for a frame.
+    const int x = 100, y = 80;  // inside the first tab row
+    ASSERT_TRUE(app->move_mouse(x, y));
+    ASSERT_TRUE(app->wait_until_quiet(500ms, 10s));
+    const e2e::Screenshot before = app->screenshot();
+    ASSERT_TRUE(before.valid());
+    auto changed = [&](const e2e::Screenshot& s) {
+        int n = 0;
+        for (int py = y + 10; py < y + 120 && py < s.height; ++py)
+            for (int px = x + 10; px < x + 150 && px < s.width; ++px) {
+                const e2e::Pixel a = s.at(px, py), b = before.at(px, py);
+                n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+            }
+        return n > 200;
+    };
+    ASSERT_TRUE(app->click(x, y, 3));
+    e2e::Screenshot last;
+    EXPECT_TRUE(app->wait_for_screen(changed, 5s, &last));
+    last.save_png(app->home() / "row-menu.png");
+}

@@ -225,6 +225,9 @@ public:
     // Records the open tabs' folders and active_tab into config; marks the
     // configuration dirty when they changed.
     void snapshot_session(Instant now);
+    // The session step of the frame and of exit: snapshot_session while at
+    // least one tab is open.
+    void record_open_tabs(Instant now);
     // ---- actions (app_actions.cpp) ----
     // Runs one action in this frame; only GoToTab reads the argument.
     void run_action(Frame& frame, Action action, std::uint64_t argument = 0);

@@ -19,7 +19,7 @@ void App::startup_config_mtime() { config_mtime = file_mtime(config_path); }
 void App::update_config_file(Frame& frame) { watch_config_file(config_state(), frame.now); }
 
 void App::update_session_and_save(Frame& frame) {
-    snapshot_session(frame.now);
+    record_open_tabs(frame.now);
     switch (debounced_save_step(dirty_since, frame.now)) {
     case SaveStep::Nothing:
         break;
@@ -30,6 +30,12 @@ void App::update_session_and_save(Frame& frame) {
         frame.request_repaint_after(kSavePendingRepaint);
         break;
     }
+}
+
+void App::record_open_tabs(Instant now) {
+    // With no tab at all (every shell failed to start) the saved tabs stay:
+    // closing the last tab has recorded its empty list already.
+    if (!tabs.empty()) snapshot_session(now);
 }
 
 void App::save_config(Instant now) {

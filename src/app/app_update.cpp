@@ -34,7 +34,7 @@ void App::on_exit() {
     // Records the open tabs, saves whether or not anything is dirty, then
     // sends the "close" usage event without waiting for it.
     const Instant now = Clock::now();
-    snapshot_session(now);
+    record_open_tabs(now);
     save_config(now);
     send_close_event();
 }

@@ -117,6 +117,23 @@ TEST_F(AppSession, StartFolderSelectsTheRestoredTabWithItsKeyOrOpensANewLastTab)
     EXPECT_EQ(app->active_tab, 3u);
 }
 
+TEST_F(AppSession, WhenNoShellStartsTheSavedTabsSurviveFramesAndExit) {
+    {  // the session of a, b and c, with a shell that names no program
+        auto cfg = parse_config(test::file_text(file_));
+        ASSERT_TRUE(cfg) << cfg.error;
+        cfg.value->shell = (home_ / "no-such-shell").string();
+        std::ofstream(file_, std::ios::trunc) << format_config(*cfg.value);
+    }
+    create();
+    ASSERT_TRUE(app->tabs.empty());
+    for (auto t : {t0, t0 + std::chrono::seconds(1), t0 + std::chrono::seconds(2)}) run({}, t);
+    app->on_exit();
+    auto written = parse_config(test::file_text(file_));
+    ASSERT_TRUE(written) << written.error;
+    ASSERT_EQ(written.value->session.size(), 3u);
+    EXPECT_EQ(written.value->session[2].cwd, saved[2]);
+}
+
 TEST_F(AppConfig, AFailedLaunchAtSignInReplacesTheLoadMessage) {
     std::ofstream(file_) << "config_version = 7\n";                  // a load message
     std::ofstream(home_ / "config/autostart") << "not a folder\n";  // no autostart entry can go here

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/folders.h"
+#include "text/unicode.h"
 
 namespace orvane {
 
@@ -101,7 +102,8 @@ ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now)
         if (!text) continue;
         auto state = parse_hook_state(*text);
         if (state > 2) continue;
-        states.emplace(name, state);
+        // Tab ids are ASCII; any other name still gives a valid text key.
+        states.emplace(text::utf8_lossy(name), state);
     }
     ::closedir(d);
     return states;

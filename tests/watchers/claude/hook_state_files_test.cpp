@@ -72,9 +72,10 @@ TEST_F(HookStateFolder, AgesOutReadsWordsAndSkipsEverythingElse) {
     write(root / "elsewhere", "working");
     fs::create_symlink(root / "elsewhere", dir / "1-10");
     ASSERT_EQ(::mkfifo((dir / "1-11").c_str(), 0600), 0);  // must not block the pass
+    write(dir / "1-\xff", "idle");                         // a name that is not UTF-8
 
     ClaudeStates got = read_hook_states(dir, now);
-    EXPECT_EQ(got, (ClaudeStates{{"1-1", 0}, {"1-2", 1}, {"1-6", 2}, {"1-7", 2}}));
+    EXPECT_EQ(got, (ClaudeStates{{"1-1", 0}, {"1-2", 1}, {"1-6", 2}, {"1-7", 2}, {"1-\ufffd", 2}}));
     EXPECT_FALSE(fs::exists(dir / "1-5"));
     EXPECT_TRUE(fs::exists(dir / "1-3"));  // unknown words are left, not deleted
     EXPECT_TRUE(read_hook_states(root / "missing", now).empty());

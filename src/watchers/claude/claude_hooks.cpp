@@ -45,6 +45,15 @@ TextRead read_text(const fs::path& path) {
     return r;
 }
 
+// The settings file is UTF-8 text; other bytes are a read failure, not a
+// JSON one.
+TextRead read_settings_text(const fs::path& path) {
+    TextRead r = read_text(path);
+    if (!r.missing && r.error.empty() && text::utf8_lossy(r.text) != r.text)
+        r.error = "stream did not contain valid UTF-8";
+    return r;
+}
+
 struct TooDeep : std::exception {
     const char* what() const noexcept override { return "nesting deeper than 128 levels"; }
 };
@@ -139,7 +148,7 @@ std::optional<fs::path> claude_settings_path() {
 }
 
 std::variant<json, std::string> read_json_file(const fs::path& path) {
-    TextRead r = read_text(path);
+    TextRead r = read_settings_text(path);
     if (r.missing) return json::object();
     if (!r.error.empty()) return r.error;
     return parse_json_text(path, r.text);
@@ -220,7 +229,7 @@ HookInstallResult install_claude_hooks(const std::optional<fs::path>& settings_p
                                        const std::optional<fs::path>& exe) {
     if (!settings_path) return failure("cannot locate home directory");
     const fs::path& path = *settings_path;
-    TextRead current = read_text(path);
+    TextRead current = read_settings_text(path);
     if (!current.error.empty()) return failure(current.error);
     json root = json::object();
     if (!current.missing) {

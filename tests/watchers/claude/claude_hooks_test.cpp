@@ -161,6 +161,13 @@ TEST_F(ClaudeHooks, FailuresAreToastsAndTouchNothing) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.toast, "Could not enable Claude integration: Is a directory");
     fs::remove(settings);
+    put(settings, "{\"model\": \"caf\xe9\"}");  // Latin-1, not UTF-8
+    r = install();
+    EXPECT_EQ(r.toast, "Could not enable Claude integration: stream did not contain valid UTF-8");
+    EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(slurp(settings), "{\"model\": \"caf\xe9\"}");
+    EXPECT_FALSE(claude_hooks_installed(settings));
+    fs::remove(settings);
     auto no_exe = install_claude_hooks(settings, std::nullopt);
     EXPECT_FALSE(no_exe.ok);
     EXPECT_FALSE(fs::exists(settings));

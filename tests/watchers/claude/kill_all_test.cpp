@@ -118,6 +118,8 @@ TEST_F(KillAll, KillsEveryTestOwnedClaudeTreeAndLeavesTheRest) {
     pid_t grandchild = 0;
     for (int i = 0; i < 400 && !(std::ifstream(root / "grandchild") >> grandchild); ++i) std::this_thread::sleep_for(5ms);
     ASSERT_GT(grandchild, 0);
+    // Until the renamed shell's fork has become sleep: before that it is one more "claude".
+    wait_until_named(grandchild, "sleep");
 
     auto job = make_shared_cell<std::optional<KillAllReport>>();
     auto sink = std::make_shared<CountingSink>();

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/proc_stat.h"
+#include "platform/process_tree_kill.h"
 #include "terminal/pty/tab_session.h"
 
 using namespace orvane;
@@ -94,6 +95,20 @@ std::string command_name(std::uint32_t pid) {
     return name;
 }
 
+// Has the tab's bash start one sleep in the background and one in the
+// foreground; their process ids once both run (empty when they did not).
+std::vector<std::uint32_t> start_two_sleeps(TabSession& tab, std::uint32_t shell) {
+    write_to_tab(tab, "sleep 1000 & sleep 1000\r");
+    std::vector<std::uint32_t> sleeps;
+    const bool both = eventually([&] {
+        sleeps.clear();
+        for (auto p : descendants(shell))
+            if (command_name(p) == "sleep") sleeps.push_back(p);
+        return sleeps.size() == 2;
+    });
+    return both ? sleeps : std::vector<std::uint32_t>{};
+}
+
 }  // namespace
 
 TEST_F(TabSessionTest, BashEchoComesBackThroughTheEngineAndCdIsReported) {
@@ -156,14 +171,8 @@ TEST_F(TabSessionTest, ExitEndsTheOutput) {
 TEST_F(TabSessionTest, ClosingTheTabKillsItsWholeProcessTree) {
     TabSession tab = spawn("bash", "/tmp");
     const std::uint32_t shell = *tab.child_pid;
-    write_to_tab(tab, "sleep 1000 & sleep 1000\r");
-    std::vector<std::uint32_t> sleeps;
-    ASSERT_TRUE(eventually([&] {
-        sleeps.clear();
-        for (auto p : descendants(shell))
-            if (command_name(p) == "sleep") sleeps.push_back(p);
-        return sleeps.size() == 2;
-    }));
+    const std::vector<std::uint32_t> sleeps = start_two_sleeps(tab, shell);
+    ASSERT_EQ(sleeps.size(), 2u);
     const std::string id = tab.tab_id;
     { TabSession closing = std::move(tab); }
     EXPECT_EQ(removed_ids_, std::vector<std::string>{id}) << "the hook state file goes first";
@@ -195,9 +204,28 @@ TEST_F(TabSessionTest, ABadShellIsReportedAndMakesNoTab) {
     SpawnRequest req;
     req.shell = "/nonexistent/shell";
     req.folder = "/tmp";
+    const std::string id_before = next_tab_id();
     SpawnResult r = spawn_tab_session(req);
     EXPECT_FALSE(r.tab);
     EXPECT_EQ(spawn_failure_toast(req.shell, r.error), "Could not start /nonexistent/shell: No such file or directory");
+    // The failed spawn had taken its number: the next one leaves a gap.
+    const auto number = [](const std::string& id) { return std::stoull(id.substr(id.find('-') + 1)); };
+    EXPECT_EQ(number(next_tab_id()), number(id_before) + 2);
+}
+
+TEST_F(TabSessionTest, WithoutAProcessIdOnlyTheShellIsKilled) {
+    TabSession tab = spawn("bash", "/tmp");
+    const std::uint32_t shell = *tab.child_pid;
+    const std::vector<std::uint32_t> sleeps = start_two_sleeps(tab, shell);
+    ASSERT_EQ(sleeps.size(), 2u);
+    tab.child_pid.reset();  // the layer could not tell
+    { TabSession closing = std::move(tab); }
+    EXPECT_TRUE(eventually([&] { return !alive(shell); }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(alive(sleeps[0]) || alive(sleeps[1])) << "the shell's children are not part of the kill";
+    // They were started by this test, through the tab.
+    for (auto p : sleeps)
+        if (auto st = platform::read_proc_stat(p)) platform::kill_process_tree(p, st->start_time);
 }
 
 TEST_F(TabSessionTest, WritesAfterTheShellEndedStillStampAndCount) {

@@ -21,27 +21,42 @@ std::string paste_text(const KeyboardContext& ctx) {
 std::string key_event_bytes(const platform::InputEvent& e, const KeyboardContext& ctx) {
     const int m = e.mods;
     const bool ctrl = m & mods::Control, shift = m & mods::Shift;
-    if (ctrl && shift && e.key == keys::letter('c')) {
+    const int key = ctrl ? layout_key(e, ctx) : e.key;
+    if (ctrl && shift && key == keys::letter('c')) {
         if (ctx.copy_selection) ctx.copy_selection();
         return {};
     }
-    if (ctrl && shift && e.key == keys::letter('v')) return paste_text(ctx);
-    if (ctrl && !shift && e.key == keys::letter('c')) {  // the copy command
+    if (ctrl && shift && key == keys::letter('v')) return paste_text(ctx);
+    if (ctrl && !shift && key == keys::letter('c')) {  // the copy command
         if (ctx.copy_selection && ctx.copy_selection()) return {};
         return "\x03";
     }
-    if (ctrl && !shift && e.key == keys::letter('x')) return "\x18";  // cut: nothing is copied
-    if (ctrl && !shift && e.key == keys::letter('v')) {  // the paste command
+    if (ctrl && !shift && key == keys::letter('x')) return "\x18";  // cut: nothing is copied
+    if (ctrl && !shift && key == keys::letter('v')) {  // the paste command
         if (!ctx.clipboard) return {};
         if (auto text = ctx.clipboard->text(); text && !text->empty()) return paste_bytes(*text, ctx.bracketed_paste);
         // Alt+V makes Claude Code read the image from the clipboard itself.
         if (ctx.claude_running && ctx.clipboard->has_image()) return "\x1bv";
         return {};
     }
-    return key_bytes(e.key, m, ctx.application_cursor);
+    return key_bytes(key, m, ctx.application_cursor);
 }
 
 }  // namespace
+
+int layout_key(const platform::InputEvent& e, const KeyboardContext& ctx) {
+    const char* name = ctx.key_name ? ctx.key_name(e.key, e.scancode) : nullptr;
+    if (!name || !name[0] || name[1]) return e.key;  // nothing, or more than one byte
+    const char c = name[0];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return keys::letter(c);
+    switch (c) {
+        case '\\': return keys::Backslash;
+        case '[': return keys::LeftBracket;
+        case ']': return keys::RightBracket;
+        default: break;
+    }
+    return (c > 0x20 && c < 0x7f) ? keys::Unknown : e.key;
+}
 
 std::vector<std::string> keyboard_bytes(platform::InputEvents& input, const KeyboardContext& ctx) {
     std::vector<std::string> out;

@@ -16,7 +16,19 @@ struct KeyboardContext {
     bool claude_running = false;           // Claude runs in the tab (working, waiting or idle)
     std::function<bool()> copy_selection;  // true when text went to the clipboard
     Clipboard* clipboard = nullptr;        // nullptr: no clipboard
+    // What the key writes in the current keyboard layout (the window
+    // system's key name), nullptr when it writes nothing; empty: keys are
+    // taken by their position alone.
+    std::function<const char*(int key, int scancode)> key_name;
 };
+
+// The key as the layout names it, for the Ctrl rules: a key that writes one
+// ASCII letter is that letter's key, one that writes a backslash or a
+// bracket is that key, one that writes any other ASCII character is none of
+// these; a key that writes nothing, or a character beyond ASCII (a
+// non-Latin layout), is taken by its position. So Ctrl+C is Ctrl+C on
+// Dvorak or AZERTY as well as on a US keyboard.
+int layout_key(const platform::InputEvent& e, const KeyboardContext& ctx);
 
 // Takes every untaken key press or repeat and text event and returns the
 // buffers to write, one per event that produced bytes:

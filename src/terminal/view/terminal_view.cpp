@@ -1,5 +1,7 @@
 #include "terminal/view/terminal_view.h"
 
+#include <GLFW/glfw3.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -53,6 +55,7 @@ void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
     kc.claude_running = ctx.claude_running;
     kc.clipboard = ctx.clipboard;
     kc.copy_selection = [&] { return copy_selection(ctx.tab, ctx.clipboard); };
+    kc.key_name = glfwGetKeyName;  // nullptr for every key while the window system is not up
     std::vector<std::string> pending = keyboard_bytes(ctx.input, kc);
     for (auto& e : ctx.input.events) {
         if (e.taken || e.kind != platform::InputKind::Drop) continue;

@@ -167,3 +167,31 @@ TEST_F(TerminalViewE2E, DroppedFilesArriveAsQuotedPaths) {
     const std::string want = "\"/tmp/some dir/a.txt\" \"/tmp/b.txt\"";
     EXPECT_EQ(wait_for_file(app->home() / "drop.out", want.size()), want);
 }
+
+namespace {
+
+// The display's keyboard turns into a Dvorak one while the program runs.
+class DvorakE2E : public TerminalViewE2E {
+protected:
+    void SetUp() override {
+        TerminalViewE2E::SetUp();
+        if (!started()) return;
+        bool dvorak = false;
+        for (int i = 0; i < 20 && !dvorak; ++i) {
+            run({"setxkbmap", "-layout", "us", "-variant", "dvorak"});
+            dvorak = run({"setxkbmap", "-query"}).out.find("dvorak") != std::string::npos;
+            if (!dvorak) e2e::AppRun::sleep_for(100ms);
+        }
+        ASSERT_TRUE(dvorak);
+    }
+};
+
+}  // namespace
+
+TEST_F(DvorakE2E, CtrlLettersAreTheLettersTheKeysWrite) {
+    run_after_mark("", "cat -v > ~/keys.out");
+    // On Dvorak the b is where a US keyboard has its N.
+    ASSERT_TRUE(app->key("ctrl+b"));
+    ASSERT_TRUE(app->key("Return"));
+    EXPECT_EQ(wait_for_file(app->home() / "keys.out", 3), "^B\n");
+}

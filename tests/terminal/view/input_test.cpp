@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cmath>
+#include <map>
 
 #include "platform/clipboard_image.h"
 #include "terminal/view/keyboard.h"
@@ -142,6 +143,54 @@ TEST(KeyboardBytes, EventTable) {
     in.push_key(GLFW_KEY_T, 0, KeyAction::Press, C);
     in.events.back().taken = true;
     EXPECT_TRUE(keyboard_bytes(in, ctx).empty());
+}
+
+TEST(KeyboardBytes, CtrlLettersFollowTheKeyboardLayout) {
+    // Keys by position (US) and what they write on Dvorak, plus a key of a
+    // Russian layout, which writes a Cyrillic letter.
+    const std::map<int, const char*> written = {
+        {GLFW_KEY_I, "c"}, {GLFW_KEY_N, "b"}, {GLFW_KEY_B, "x"}, {GLFW_KEY_PERIOD, "v"},
+        {GLFW_KEY_Z, ";"}, {GLFW_KEY_MINUS, "["}, {GLFW_KEY_C, "\xD1\x81"},
+    };
+    FakeClipboard clip;
+    clip.content = "pasted";
+    int copies = 0;
+    KeyboardContext ctx;
+    ctx.clipboard = &clip;
+    ctx.copy_selection = [&] {
+        ++copies;
+        return false;
+    };
+    ctx.key_name = [&](int key, int) -> const char* {
+        auto it = written.find(key);
+        return it == written.end() ? nullptr : it->second;
+    };
+    struct Case {
+        int key, mods;
+        std::vector<std::string> bytes;
+    } cases[] = {
+        {GLFW_KEY_I, C, {"\x03"}},          // Ctrl+C: nothing selected
+        {GLFW_KEY_N, C, {"\x02"}},          // Ctrl+B
+        {GLFW_KEY_B, C, {"\x18"}},          // Ctrl+X
+        {GLFW_KEY_PERIOD, C, {"pasted"}},    // Ctrl+V
+        {GLFW_KEY_PERIOD, C | S, {"pasted"}},
+        {GLFW_KEY_Z, C, {}},                 // Ctrl+; sends nothing
+        {GLFW_KEY_MINUS, C, {"\x1b"}},      // Ctrl+[
+        {GLFW_KEY_C, C, {"\x03"}},          // a Cyrillic letter: by position
+        {GLFW_KEY_UP, C, {"\x1b[1;5A"}},    // keys that write nothing: by position
+        {GLFW_KEY_A, C, {"\x01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.key));
+        platform::InputEvents in;
+        in.push_key(c.key, 0, platform::KeyAction::Press, c.mods);
+        EXPECT_EQ(keyboard_bytes(in, ctx), c.bytes);
+    }
+    copies = 0;
+    platform::InputEvents in;
+    in.push_key(GLFW_KEY_I, 0, platform::KeyAction::Press, C | S);
+    EXPECT_TRUE(keyboard_bytes(in, ctx).empty());
+    EXPECT_EQ(copies, 1) << "Ctrl+Shift+C copies";
 }
 
 TEST(PasteBytes, LineEndsAndBrackets) {

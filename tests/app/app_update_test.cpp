@@ -164,3 +164,37 @@ TEST_F(AppFrames, WithoutTabsTheRightPanelKeepsItsPlaceEmptyAndNoTitleIsSet) {
     EXPECT_FLOAT_EQ(app->central_right, 1280 - 300);
     EXPECT_FALSE(f.commands.title);
 }
+
+TEST_F(AppFrames, EachReleaseIsAnnouncedOnce) {
+    const auto announce = [](const std::string& v) {
+        return "\u2b06 orvane " + v + " is available \u00b7 click \u2b06 in the sidebar to install";
+    };
+    replace_if_changed(app->update_info, std::optional<UpdateInfo>(UpdateInfo{"1.2.0", ""}));
+    run(t0);
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text, announce("1.2.0"));
+    app->toast.reset();
+    run(t0 + 10ms);
+    EXPECT_FALSE(app->toast) << "the same release again";
+    replace_if_changed(app->update_info, std::optional<UpdateInfo>(UpdateInfo{"1.3.0", "notes"}));
+    run(t0 + 20ms);
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text, announce("1.3.0"));
+}
+
+TEST_F(AppFrames, DraggingTheLeftPanelStopsAtItsNarrowestAndMarksDirty) {
+    ASSERT_EQ(app->config.sidebar_width, 210.0f);
+    // The window backend shows resize cursors, which is what lets a panel's edge be dragged.
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    run(t0);
+    app->dirty_since.reset();
+    // Press on the panel's right border, drag far to the left, let go.
+    const std::pair<float, int> steps[] = {{209, -1}, {209, 0}, {180, 0}, {100, 0}, {20, 0}, {20, -1}};
+    Instant now = t0;
+    for (auto [x, button] : steps) {
+        gui_->pointer(x, 400, button);
+        run(now += 16ms);
+    }
+    EXPECT_EQ(app->config.sidebar_width, 150.0f);
+    EXPECT_TRUE(app->dirty_since);
+}

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "app/command_table.h"
 #include "app/side_panel.h"
 #include "app/sidebar_host.h"
+#include "platform/system.h"
 #include "support/app_fixture.h"
+#include "support/file_text.h"
 
 using namespace orvane;
 
@@ -320,4 +324,29 @@ TEST_F(TabActions, RenameNoticeElidesLongFolders) {
     app->rename = RenameField{0, ""};
     carry_out_row_word(*app, f, 0, "commit-rename");
     EXPECT_EQ(app->toast->text, "Name removed for \u2026" + std::string(39, 'd'));
+}
+
+TEST_F(TabActions, OpenInVsCodeRunsCodeInTheTabsFolderOrSaysItIsMissing) {
+    // A stand-in `code` that records where it ran and with what.
+    const auto bin = home_ / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(home_ / "proj");
+    std::ofstream(bin / "code") << "#!/bin/sh\nprintf '%s %s' \"$PWD\" \"$*\" > '" << (home_ / "ran").string() << "'\n";
+    std::filesystem::permissions(bin / "code", std::filesystem::perms::owner_all);
+    const std::string path = platform::get_env("PATH").value_or("/usr/bin:/bin");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+    Frame f = frame_at(t0);
+    set_folder(0, (home_ / "proj").string());
+    app->run_action(f, Action::OpenInVsCode);
+    EXPECT_FALSE(app->toast);
+    for (int i = 0; i < 500 && test::file_text(home_ / "ran").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(test::file_text(home_ / "ran"), (home_ / "proj").string() + " .");
+
+    set_folder(0, (home_ / "gone").string());  // the folder no longer exists
+    app->run_action(f, Action::OpenInVsCode);
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text, "VS Code (`code`) not found in PATH");
+    ::setenv("PATH", path.c_str(), 1);
 }

@@ -57,7 +57,7 @@ bool command_palette_row(std::string_view label, bool selected, std::string_view
     const Rgba text_color = selected ? p.foreground : scaled(p.foreground, 0.7f);
     dl->AddText(ImVec2(start.x + pad, start.y), im(text_color), label.data(), label.data() + label.size());
     const float size = ImGui::GetFontSize() * 0.85f;
-    paint_text(dl, size, ImVec2(end.x - pad, (start.y + end.y) * 0.5f), ImVec2(1, 0.5f), p.muted, hint);
+    paint_text_at_toolkit_size(dl, size, ImVec2(end.x - pad, (start.y + end.y) * 0.5f), ImVec2(1, 0.5f), p.muted, hint);
     return clicked;
 }
 

@@ -4,6 +4,8 @@
 
 #include <imgui_internal.h>
 
+#include "terminal/fonts/setup_fonts.h"
+
 namespace orvane::ui {
 
 ImU32 im(Rgba c) { return ImU32(to_im_col32(c)); }
@@ -125,16 +127,22 @@ void hide_key_from_widgets(int key) {
     io.KeysDownDuration[key] = -1.0f;
 }
 
-void paint_text(ImDrawList* painter, float size, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
-                std::string_view text) {
+float toolkit_text_size(float em) { return fonts::toolkit_size_for_em(fonts::Family::Proportional, em); }
+
+void paint_text(ImDrawList* painter, float em, ImVec2 anchor_pos, ImVec2 anchor, Rgba color, std::string_view text) {
+    paint_text_at_toolkit_size(painter, toolkit_text_size(em), anchor_pos, anchor, color, text);
+}
+
+void paint_text_at_toolkit_size(ImDrawList* painter, float size, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
+                                std::string_view text) {
     ImFont* f = ImGui::GetFont();
     const ImVec2 ext = f->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
     const ImVec2 pos(std::floor(anchor_pos.x - ext.x * anchor.x + 0.5f), std::floor(anchor_pos.y - ext.y * anchor.y + 0.5f));
     painter->AddText(f, size, pos, im(color), text.data(), text.data() + text.size());
 }
 
-float text_width(float size, std::string_view text) {
-    return ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+float text_width(float em, std::string_view text) {
+    return ImGui::GetFont()->CalcTextSizeA(toolkit_text_size(em), FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
 }  // namespace orvane::ui

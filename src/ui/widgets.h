@@ -66,10 +66,17 @@ bool key_pressed(const platform::InputEvents& input, int key);
 void hide_key_from_widgets(int key);
 
 // Text drawn by the painter at an anchor point: the anchor's fraction of the
-// text's box (0,0 top-left, 1,0.5 right-centre, 0.5,0.5 centre).
-void paint_text(ImDrawList* painter, float size, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
+// text's box (0,0 top-left, 1,0.5 right-centre, 0.5,0.5 centre). `em` is the
+// size in points per em, as the views give their sizes and as the terminal's
+// font size is meant.
+void paint_text(ImDrawList* painter, float em, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
                 std::string_view text);
-// The width of a text laid out on one line at this size.
-float text_width(float size, std::string_view text);
+// The same at a size in the toolkit's own measure (a line height).
+void paint_text_at_toolkit_size(ImDrawList* painter, float size, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
+                                std::string_view text);
+// The width of a text laid out on one line at `em` points per em.
+float text_width(float em, std::string_view text);
+// The toolkit's size (a line height) of the proportional font at `em`.
+float toolkit_text_size(float em);
 
 }  // namespace orvane::ui

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/headless_gui.h"
+#include "terminal/fonts/setup_fonts.h"
 
 using orvane::ui::claude_icon_geometry;
 using orvane::ui::elide_left;
@@ -103,4 +104,17 @@ TEST(WindowWaitsForItsSize, OnlyInTheFrameAWindowOpens) {
         ImGui::End();
     }, false);
     EXPECT_FALSE(orvane::ui::window_waits_for_its_size());
+}
+
+TEST(PaintedText, SizesArePointsPerEmAsTheInterfaceTextIs) {
+    orvane::test::HeadlessGui gui;
+    orvane::fonts::setup_fonts(ImGui::GetCurrentContext(), std::nullopt);
+    // The interface's own text is 15 points per em: painted text at 15 is as
+    // wide, and the tab name's 14 a little narrower.
+    const char* name = "audit-ui-repo";
+    gui.frame([&] {
+        const float label = ImGui::CalcTextSize(name).x;
+        EXPECT_NEAR(orvane::ui::text_width(15, name), label, 0.5f);
+        EXPECT_NEAR(orvane::ui::text_width(14, name), label * 14 / 15, 1.0f);
+    });
 }

@@ -2,7 +2,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -46,8 +48,33 @@ struct TcpTableError {
     std::string message;
 };
 
-// IPv4 sockets, then IPv6 ones. With listening_only, other states are left
-// out before their owners are looked up, which keeps a pass cheap.
-std::variant<std::vector<TcpSocket>, TcpTableError> tcp_sockets(bool listening_only);
+using TcpSockets = std::variant<std::vector<TcpSocket>, TcpTableError>;
+
+// IPv4 sockets, then IPv6 ones, each with every process that holds it. With
+// listening_only, other states are left out before their owners are looked
+// up.
+TcpSockets tcp_sockets(bool listening_only);
+
+// Process id to start time: the processes whose sockets matter.
+using OwnerCandidates = std::unordered_map<std::uint32_t, std::uint64_t>;
+
+// The listening sockets, with owners looked for only among candidates. The
+// object remembers where it found each socket, so that on a steady system a
+// refresh only confirms those places and looks through new processes; older
+// candidates are searched, newest first, only until each new socket has an
+// owner.
+class TcpListenerTable {
+public:
+    TcpListenerTable();
+    ~TcpListenerTable();
+    TcpListenerTable(TcpListenerTable&&) noexcept;
+    TcpListenerTable& operator=(TcpListenerTable&&) noexcept;
+
+    TcpSockets refresh(const OwnerCandidates& candidates);
+
+private:
+    struct Memory;
+    std::unique_ptr<Memory> memory_;
+};
 
 }  // namespace orvane::platform

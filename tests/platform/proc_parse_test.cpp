@@ -14,6 +14,11 @@ TEST(ProcStat, NameMayHoldBlanksAndParentheses) {
     auto z = parse_stat("9 (claude) Z 1 9");
     ASSERT_TRUE(z);
     EXPECT_EQ(z->state, 'Z');
+    EXPECT_FALSE(f->start_time);  // the line stops before it
+    auto full = parse_stat("77 (a) b) R 1 77 77 0 -1 4194304 1 2 3 4 5 6 7 8 20 0 1 0 123456789 9 10");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->name, "a) b");
+    EXPECT_EQ(full->start_time, 123456789u);
     EXPECT_FALSE(parse_stat("12 no parentheses S 1"));
     EXPECT_FALSE(parse_stat("12 (cut) S"));
 }

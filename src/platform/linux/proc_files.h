@@ -8,7 +8,13 @@ namespace orvane::platform::linux_proc {
 // any failure.
 bool read_at(int dirfd, const char* name, std::string& out);
 
-// Calls fn(pid, dirfd) for every numeric entry of /proc that can be opened.
+// The same for a one-line file such as stat, whose whole text the kernel
+// hands over in one read: saves the read that would only see its end.
+bool read_line_at(int dirfd, const char* name, std::string& out);
+
+// Calls fn(pid, proc) for every numeric entry of /proc, where proc is an
+// open descriptor of /proc itself: files are then read as "<pid>/stat",
+// without opening each process's folder.
 template <class Fn>
 void for_each_pid(Fn&& fn);
 
@@ -31,10 +37,7 @@ void for_each_pid(Fn&& fn) {
         char* end = nullptr;
         unsigned long pid = std::strtoul(n, &end, 10);
         if (*end != '\0' || pid == 0 || pid > 0xffffffffUL) continue;
-        int fd = ::openat(::dirfd(proc), n, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) continue;
-        fn(static_cast<std::uint32_t>(pid), fd);
-        ::close(fd);
+        fn(static_cast<std::uint32_t>(pid), ::dirfd(proc));
     }
     ::closedir(proc);
 }

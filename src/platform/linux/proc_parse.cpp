@@ -59,11 +59,17 @@ std::optional<StatFields> parse_stat(std::string_view text) {
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
     StatFields f;
     f.name = std::string(text.substr(open + 1, close - open - 1));
-    auto rest = split_blanks(text.substr(close + 1), 2);
+    // After the name: state (field 3), parent (4), ... start time (22).
+    auto rest = split_blanks(text.substr(close + 1), 20);
     if (rest.size() < 2 || rest[0].size() != 1) return std::nullopt;
     f.state = rest[0][0];
     auto r = std::from_chars(rest[1].data(), rest[1].data() + rest[1].size(), f.parent_pid);
     if (r.ec != std::errc()) return std::nullopt;
+    if (rest.size() == 20) {
+        std::uint64_t start = 0;
+        auto s = std::from_chars(rest[19].data(), rest[19].data() + rest[19].size(), start);
+        if (s.ec == std::errc() && s.ptr == rest[19].data() + rest[19].size()) f.start_time = start;
+    }
     return f;
 }
 

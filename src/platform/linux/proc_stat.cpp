@@ -1,35 +1,30 @@
 #include "platform/proc_stat.h"
 
-#include <dirent.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string>
+
+#include "platform/linux/proc_files.h"
+#include "platform/linux/proc_parse.h"
 
 namespace orvane::platform {
 
+namespace {
+
+// dir is /proc itself or AT_FDCWD, with the path to match.
+std::optional<ProcStat> stat_at(int dir, std::uint32_t pid, std::string& text) {
+    char path[40];
+    std::snprintf(path, sizeof path, dir == AT_FDCWD ? "/proc/%u/stat" : "%u/stat", pid);
+    if (!linux_proc::read_line_at(dir, path, text)) return std::nullopt;
+    auto f = linux_proc::parse_stat(text);
+    if (!f || !f->start_time) return std::nullopt;
+    return ProcStat{pid, f->parent_pid, f->state, *f->start_time};
+}
+
+}  // namespace
+
 std::optional<ProcStat> read_proc_stat(std::uint32_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!in || !std::getline(in, line)) return std::nullopt;
-    // The command name sits in parentheses and may itself hold ") ".
-    auto close = line.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
-    std::istringstream rest(line.substr(close + 1));
-    ProcStat s;
-    s.pid = pid;
-    std::string field;
-    // After the name: state (3), ppid (4), ... starttime (22).
-    for (int index = 3; index <= 22 && rest >> field; ++index) {
-        if (index == 3) s.state = field.empty() ? '?' : field[0];
-        if (index == 4) s.ppid = static_cast<std::uint32_t>(std::strtoul(field.c_str(), nullptr, 10));
-        if (index == 22) {
-            s.start_time = std::strtoull(field.c_str(), nullptr, 10);
-            return s;
-        }
-    }
-    return std::nullopt;
+    std::string text;
+    return stat_at(AT_FDCWD, pid, text);
 }
 
 std::optional<std::uint64_t> process_start_time(std::uint32_t pid) {
@@ -40,15 +35,10 @@ std::optional<std::uint64_t> process_start_time(std::uint32_t pid) {
 
 std::vector<ProcStat> list_processes() {
     std::vector<ProcStat> out;
-    DIR* d = ::opendir("/proc");
-    if (!d) return out;
-    while (dirent* e = ::readdir(d)) {
-        char* end = nullptr;
-        unsigned long pid = std::strtoul(e->d_name, &end, 10);
-        if (end == e->d_name || *end != '\0' || pid == 0) continue;
-        if (auto s = read_proc_stat(static_cast<std::uint32_t>(pid))) out.push_back(*s);
-    }
-    ::closedir(d);
+    std::string text;
+    linux_proc::for_each_pid([&](std::uint32_t pid, int proc) {
+        if (auto s = stat_at(proc, pid, text)) out.push_back(*s);
+    });
     return out;
 }
 

@@ -43,8 +43,7 @@ ProcessMap process_map(const std::vector<platform::ProcessEntry>& processes) {
     return map;
 }
 
-std::vector<PortOwner> listening_pairs(
-    const std::variant<std::vector<platform::TcpSocket>, platform::TcpTableError>& sockets) {
+std::vector<PortOwner> listening_pairs(const platform::TcpSockets& sockets) {
     std::vector<PortOwner> pairs;
     const auto* list = std::get_if<std::vector<platform::TcpSocket>>(&sockets);
     if (!list) return pairs;
@@ -57,11 +56,52 @@ std::vector<PortOwner> listening_pairs(
     return pairs;
 }
 
-Scan scan_processes_and_listeners(platform::ProcessTable& table) {
-    table.refresh();
+platform::OwnerCandidates owner_candidates(const PortWatchPids& watched,
+                                           const std::vector<platform::ProcessEntry>& processes) {
+    std::unordered_map<std::uint32_t, const platform::ProcessEntry*> by_pid;
+    std::unordered_multimap<std::uint32_t, const platform::ProcessEntry*> children;
+    by_pid.reserve(processes.size());
+    children.reserve(processes.size());
+    for (const auto& p : processes) {
+        by_pid.emplace(p.pid, &p);
+        if (p.parent_pid && *p.parent_pid != p.pid) children.emplace(*p.parent_pid, &p);
+    }
+    // Breadth first from every shell at once, so a process is reached at its
+    // distance from the nearest shell above it, which is where its walk stops.
+    platform::OwnerCandidates out;
+    std::vector<std::uint32_t> level;
+    for (auto pid : watched) {
+        auto it = by_pid.find(pid);
+        if (it != by_pid.end() && out.emplace(pid, it->second->start_time).second) level.push_back(pid);
+    }
+    for (int depth = 1; depth <= 64 && !level.empty(); ++depth) {
+        std::vector<std::uint32_t> next;
+        for (auto parent : level) {
+            auto [from, to] = children.equal_range(parent);
+            for (auto it = from; it != to; ++it)
+                if (out.emplace(it->second->pid, it->second->start_time).second) next.push_back(it->second->pid);
+        }
+        level = std::move(next);
+    }
+    return out;
+}
+
+Scan scan_processes_and_listeners(PortScanTables& tables, const PortWatchPids& watched) {
+    PortWatchPids shells = watched;
+    std::sort(shells.begin(), shells.end());
+    shells.erase(std::unique(shells.begin(), shells.end()), shells.end());
+    if (shells == tables.watched)
+        tables.processes.refresh(tables.followed);
+    else
+        tables.processes.refresh();
+    const auto& processes = tables.processes.processes();
+    auto candidates = owner_candidates(shells, processes);
+    tables.watched = std::move(shells);
+    tables.followed.clear();
+    for (const auto& [pid, start] : candidates) tables.followed.insert(pid);
     Scan scan;
-    scan.processes = process_map(table.processes());
-    scan.listeners = listening_pairs(platform::tcp_sockets(true));
+    scan.processes = process_map(processes);
+    scan.listeners = listening_pairs(tables.listeners.refresh(candidates));
     return scan;
 }
 
@@ -114,12 +154,12 @@ ClaudeTabPids tabs_running_claude(const PortWatchPids& watched, const ProcessMap
     return out;
 }
 
-bool port_watcher_pass(platform::ProcessTable& table, const Shared<PortWatchPids>& port_watch_pids,
+bool port_watcher_pass(PortScanTables& tables, const Shared<PortWatchPids>& port_watch_pids,
                        const Shared<ListeningPorts>& listening_ports, const Shared<ClaudeTabPids>& claude_tab_pids,
                        const platform::Repaint& repaint) {
     PortWatchPids watched = read_shared(port_watch_pids);
     if (watched.empty()) return false;
-    Scan scan = scan_processes_and_listeners(table);
+    Scan scan = scan_processes_and_listeners(tables, watched);
     auto ports = ports_by_tab(watched, scan.processes, scan.listeners);
     auto claude = tabs_running_claude(watched, scan.processes);
     bool changed = replace_if_changed(listening_ports, std::move(ports));
@@ -130,9 +170,9 @@ bool port_watcher_pass(platform::ProcessTable& table, const Shared<PortWatchPids
 
 void run_port_watcher(Shared<PortWatchPids> port_watch_pids, Shared<ListeningPorts> listening_ports,
                       Shared<ClaudeTabPids> claude_tab_pids, platform::Repaint repaint) {
-    platform::ProcessTable table;
+    PortScanTables tables;
     while (true) {
-        port_watcher_pass(table, port_watch_pids, listening_ports, claude_tab_pids, repaint);
+        port_watcher_pass(tables, port_watch_pids, listening_ports, claude_tab_pids, repaint);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -35,13 +36,31 @@ ProcessMap process_map(const std::vector<platform::ProcessEntry>& processes);
 
 // The listening (port, pid) pairs of the sockets; nothing at all when the
 // table could not be read.
-std::vector<PortOwner> listening_pairs(const std::variant<std::vector<platform::TcpSocket>, platform::TcpTableError>& sockets);
+std::vector<PortOwner> listening_pairs(const platform::TcpSockets& sockets);
+
+// The processes whose sockets can belong to a tab: the watched shells and
+// everything up to 64 generations below them (a socket owned elsewhere is
+// never attributed, so its owner is not looked for).
+platform::OwnerCandidates owner_candidates(const PortWatchPids& watched,
+                                           const std::vector<platform::ProcessEntry>& processes);
+
+// What a watcher keeps from pass to pass, so that each pass reads only what
+// changed.
+struct PortScanTables {
+    platform::ProcessTable processes;
+    platform::TcpListenerTable listeners;
+    // The last pass's shells (sorted) and the processes below them: only
+    // those are read again while the shells stay the same, since a process
+    // elsewhere cannot move below a shell.
+    PortWatchPids watched;
+    std::unordered_set<std::uint32_t> followed;
+};
 
 struct Scan {
     ProcessMap processes;
     std::vector<PortOwner> listeners;
 };
-Scan scan_processes_and_listeners(platform::ProcessTable& table);
+Scan scan_processes_and_listeners(PortScanTables& tables, const PortWatchPids& watched);
 
 ListeningPorts ports_by_tab(const PortWatchPids& watched, const ProcessMap& processes,
                             const std::vector<PortOwner>& pairs);
@@ -49,7 +68,7 @@ ClaudeTabPids tabs_running_claude(const PortWatchPids& watched, const ProcessMap
 
 // One pass over the shares; returns whether it replaced either of them (and
 // then asked for one repaint).
-bool port_watcher_pass(platform::ProcessTable& table, const Shared<PortWatchPids>& port_watch_pids,
+bool port_watcher_pass(PortScanTables& tables, const Shared<PortWatchPids>& port_watch_pids,
                        const Shared<ListeningPorts>& listening_ports, const Shared<ClaudeTabPids>& claude_tab_pids,
                        const platform::Repaint& repaint);
 

@@ -100,11 +100,39 @@ TEST(ListeningPairs, OneListenerOnBothFamiliesIsOnePairAndFailureGivesNone) {
 }
 
 TEST(PortWatcherPass, NothingWatchedLeavesTheSharesAlone) {
-    platform::ProcessTable table;
+    PortScanTables table;
     auto watch = make_shared_cell<PortWatchPids>();
     auto ports = make_shared_cell<ListeningPorts>({{1, {{80, 2, "x", false}}}});
     auto claude = make_shared_cell<ClaudeTabPids>({1});
     EXPECT_FALSE(port_watcher_pass(table, watch, ports, claude, {}));
     EXPECT_EQ(read_shared(ports).size(), 1u);
     EXPECT_EQ(read_shared(claude), ClaudeTabPids{1});
+}
+
+TEST(OwnerCandidates, ReachesWhatTheWalkCanAttributeAndNothingElse) {
+    // shell 1000 with 65 generations below it, a second shell inside the
+    // chain, a process that is its own parent and a stranger.
+    std::vector<ProcessEntry> ps;
+    auto add = [&](std::uint32_t pid, std::optional<std::uint32_t> parent) {
+        ProcessEntry e;
+        e.pid = pid, e.parent_pid = parent, e.start_time = pid * 10;
+        ps.push_back(e);
+    };
+    add(1, std::nullopt);
+    add(1000, 1);
+    for (std::uint32_t i = 1; i <= 65; ++i) add(1000 + i, 999 + i);
+    add(5, 5);
+    add(7, 1);
+    auto c = owner_candidates({1000}, ps);
+    EXPECT_EQ(c.size(), 65u);  // the shell and 64 generations
+    EXPECT_EQ(c.at(1000), 10000u);
+    EXPECT_TRUE(c.count(1064));
+    EXPECT_FALSE(c.count(1065));
+    EXPECT_FALSE(c.count(5) || c.count(7) || c.count(1));
+    // A shell 60 generations down restarts the count: everything below it
+    // is within reach of the nearer shell.
+    c = owner_candidates({1000, 1060}, ps);
+    EXPECT_TRUE(c.count(1065));
+    // A watched pid missing from the table adds nothing.
+    EXPECT_TRUE(owner_candidates({4242}, ps).empty());
 }

@@ -31,8 +31,12 @@ TEST(PortWatcherLive, ChildListeningOnBothLoopbacksAppearsUnderItsShell) {
     pid_t shell = ::fork();
     ASSERT_GE(shell, 0);
     if (shell == 0) {
-        ::execl("/bin/sh", "sh", "-c", "\"$0\" \"$1\" & echo $! > \"$1.pid\"; wait", ORVANE_TEST_LISTENER,
-                info.c_str(), static_cast<char*>(nullptr));
+        ::setpgid(0, 0);  // so the test can end everything it started
+        // A listener now; on "go", another one a generation further down.
+        ::execl("/bin/sh", "sh", "-c",
+                "\"$0\" \"$1\" & echo $! > \"$1.pid\"; while [ ! -e \"$1.go\" ]; do sleep 0.02; done; "
+                "sh -c '\"$0\" \"$1\"' \"$0\" \"$1.later\" & wait",
+                ORVANE_TEST_LISTENER, info.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     unsigned p4 = 0, p6 = 0;
@@ -46,11 +50,11 @@ TEST(PortWatcherLive, ChildListeningOnBothLoopbacksAppearsUnderItsShell) {
 
     auto sink = std::make_shared<CountingSink>();
     platform::Repaint repaint(sink);
-    platform::ProcessTable table;
+    PortScanTables tables;
     auto watch = make_shared_cell<PortWatchPids>({static_cast<std::uint32_t>(shell)});
     auto ports = make_shared_cell<ListeningPorts>();
     auto claude = make_shared_cell<ClaudeTabPids>();
-    EXPECT_TRUE(port_watcher_pass(table, watch, ports, claude, repaint));
+    EXPECT_TRUE(port_watcher_pass(tables, watch, ports, claude, repaint));
     EXPECT_EQ(sink->count, 1);
 
     auto got = read_shared(ports);
@@ -63,11 +67,29 @@ TEST(PortWatcherLive, ChildListeningOnBothLoopbacksAppearsUnderItsShell) {
     EXPECT_TRUE(read_shared(claude).empty());
 
     // Nothing changed: no second repaint.
-    EXPECT_FALSE(port_watcher_pass(table, watch, ports, claude, repaint));
+    EXPECT_FALSE(port_watcher_pass(tables, watch, ports, claude, repaint));
     EXPECT_EQ(sink->count, 1);
 
-    ::kill(listener, SIGKILL);
-    ::kill(shell, SIGKILL);
+    // A server started later, below a process that is itself new, is found
+    // by a later pass.
+    std::ofstream(info.string() + ".go").close();
+    unsigned later = 0;
+    for (int i = 0; i < 500 && later == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fs::exists(info.string() + ".later")) std::ifstream(info.string() + ".later") >> later;
+    }
+    ASSERT_GT(later, 0u);
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; ++i) {
+        port_watcher_pass(tables, watch, ports, claude, repaint);
+        auto now = read_shared(ports);
+        for (const auto& p : now[static_cast<std::uint32_t>(shell)])
+            seen = seen || (p.port == later && p.process_name == "orvane_test_listener");
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(seen);
+
+    ::kill(-shell, SIGKILL);
     ::waitpid(shell, nullptr, 0);
     fs::remove_all(dir);
 }

@@ -13,8 +13,9 @@ std::string paste_bytes(std::string_view text, bool bracketed);
 
 // Each path between double quotes, in drop order, separated by one blank,
 // no line end. A path holding a character that a POSIX shell still
-// interprets inside double quotes (" $ ` \ !) is single-quoted instead
-// (' written as '\''), so a file's name can never run a command.
+// interprets inside double quotes (" $ ` \ !) or a control character is
+// single-quoted instead (' written as '\'', a control character as
+// '$'\xHH''), so a file's name can never run a command or edit the line.
 std::string dropped_files_bytes(const std::vector<std::string>& paths);
 
 }  // namespace orvane::view

@@ -81,36 +81,38 @@ Children& own_children() {
     return c;
 }
 
-void BM_PortWatcherPass(benchmark::State& state) {
-    Children& children = own_children();
-    const auto shell = static_cast<std::uint32_t>(::getpid());
-    auto watch = make_shared_cell<PortWatchPids>({shell});
-    auto ports = make_shared_cell<ListeningPorts>();
-    auto claude = make_shared_cell<ClaudeTabPids>();
+// A watcher with the benchmark as the one tab shell, after its first pass,
+// which must have seen every listener.
+struct Watcher {
+    const std::uint32_t shell = static_cast<std::uint32_t>(::getpid());
+    Shared<PortWatchPids> watch = make_shared_cell<PortWatchPids>({shell});
+    Shared<ListeningPorts> ports = make_shared_cell<ListeningPorts>();
+    Shared<ClaudeTabPids> claude = make_shared_cell<ClaudeTabPids>();
     PortScanTables tables;
     platform::Repaint repaint;
-    // The first pass fills the shares; it must see every listener.
-    port_watcher_pass(tables, watch, ports, claude, repaint);
-    auto seen = read_shared(ports);
-    if (seen[shell].size() != static_cast<std::size_t>(children.expected_ports)) {
-        std::fprintf(stderr, "expected %d ports, saw %zu\n", children.expected_ports, seen[shell].size());
-        std::exit(1);
+
+    Watcher() {
+        const Children& children = own_children();
+        pass();
+        auto seen = read_shared(ports);
+        if (seen[shell].size() != static_cast<std::size_t>(children.expected_ports)) {
+            std::fprintf(stderr, "expected %d ports, saw %zu\n", children.expected_ports, seen[shell].size());
+            std::exit(1);
+        }
     }
-    for (auto _ : state) benchmark::DoNotOptimize(port_watcher_pass(tables, watch, ports, claude, repaint));
+    bool pass() { return port_watcher_pass(tables, watch, ports, claude, repaint); }
+};
+
+void BM_PortWatcherPass(benchmark::State& state) {
+    Watcher w;
+    for (auto _ : state) benchmark::DoNotOptimize(w.pass());
 }
 BENCHMARK(BM_PortWatcherPass)->Unit(benchmark::kMillisecond);
 
 // The dearest pass: a listening socket appears in the oldest process below
 // the shell, so every process's descriptors are looked through before it.
 void BM_PortWatcherPassWithNewListener(benchmark::State& state) {
-    own_children();
-    const auto shell = static_cast<std::uint32_t>(::getpid());
-    auto watch = make_shared_cell<PortWatchPids>({shell});
-    auto ports = make_shared_cell<ListeningPorts>();
-    auto claude = make_shared_cell<ClaudeTabPids>();
-    PortScanTables tables;
-    platform::Repaint repaint;
-    port_watcher_pass(tables, watch, ports, claude, repaint);
+    Watcher w;
     for (auto _ : state) {
         state.PauseTiming();
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -119,7 +121,7 @@ void BM_PortWatcherPassWithNewListener(benchmark::State& state) {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) std::exit(1);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(port_watcher_pass(tables, watch, ports, claude, repaint));
+        benchmark::DoNotOptimize(w.pass());
         state.PauseTiming();
         ::close(fd);
         state.ResumeTiming();

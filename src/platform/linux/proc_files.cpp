@@ -1,9 +1,18 @@
 #include "platform/linux/proc_files.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace orvane::platform::linux_proc {
+
+std::optional<std::uint32_t> pid_from_name(const char* n) {
+    if (*n < '0' || *n > '9') return std::nullopt;
+    char* end = nullptr;
+    unsigned long pid = std::strtoul(n, &end, 10);
+    if (*end != '\0' || pid == 0 || pid > 0xffffffffUL) return std::nullopt;
+    return static_cast<std::uint32_t>(pid);
+}
 
 bool read_at(int dirfd, const char* name, std::string& out) {
     out.clear();

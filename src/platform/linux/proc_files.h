@@ -1,5 +1,7 @@
 // Small helpers for reading /proc without streams.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orvane::platform::linux_proc {
@@ -11,6 +13,9 @@ bool read_at(int dirfd, const char* name, std::string& out);
 // The same for a one-line file such as stat, whose whole text the kernel
 // hands over in one read: saves the read that would only see its end.
 bool read_line_at(int dirfd, const char* name, std::string& out);
+
+// The pid an entry of /proc names, or nothing for its other entries.
+std::optional<std::uint32_t> pid_from_name(const char* name);
 
 // Calls fn(pid, proc) for every numeric entry of /proc, where proc is an
 // open descriptor of /proc itself: files are then read as "<pid>/stat",
@@ -32,12 +37,7 @@ void for_each_pid(Fn&& fn) {
     DIR* proc = ::opendir("/proc");
     if (!proc) return;
     while (dirent* e = ::readdir(proc)) {
-        const char* n = e->d_name;
-        if (*n < '0' || *n > '9') continue;
-        char* end = nullptr;
-        unsigned long pid = std::strtoul(n, &end, 10);
-        if (*end != '\0' || pid == 0 || pid > 0xffffffffUL) continue;
-        fn(static_cast<std::uint32_t>(pid), ::dirfd(proc));
+        if (auto pid = pid_from_name(e->d_name)) fn(*pid, ::dirfd(proc));
     }
     ::closedir(proc);
 }

@@ -67,12 +67,7 @@ std::vector<Listed> list_proc(int proc_dup) {
         return out;
     }
     while (dirent* e = ::readdir(dir)) {
-        const char* n = e->d_name;
-        if (*n < '0' || *n > '9') continue;
-        char* end = nullptr;
-        unsigned long pid = std::strtoul(n, &end, 10);
-        if (*end != '\0' || pid == 0 || pid > 0xffffffffUL) continue;
-        out.push_back({static_cast<std::uint32_t>(pid), e->d_ino});
+        if (auto pid = linux_proc::pid_from_name(e->d_name)) out.push_back({*pid, e->d_ino});
     }
     ::closedir(dir);
     return out;

@@ -1,5 +1,7 @@
 #include "app/shortcuts.h"
 
+#include <GLFW/glfw3.h>
+
 #include "app/app.h"
 
 namespace orvane {
@@ -44,9 +46,29 @@ const std::array<Shortcut, 9> go_to_tab_shortcuts = {{
     ctrl({k::Num0 + 9, k::Kp0 + 9}, Action::GoToTab, kLastTabArgument),
 }};
 
-bool shortcut_matches(const Shortcut& s, const platform::InputEvent& e) {
+int logical_key(const platform::InputEvent& e, KeyNameLookup key_name) {
+    const char* name = key_name ? key_name(e.key, e.scancode) : nullptr;
+    if (!name || !name[0] || name[1]) return e.key;  // writes nothing, or beyond ASCII
+    const char c = name[0];
+    if (k::letter(c) != k::Unknown) return k::letter(c);
+    if (c >= '0' && c <= '9') {
+        // The keypad's digits stay the keypad's.
+        return (e.key >= k::Kp0 && e.key <= k::Kp0 + 9) ? e.key : k::Num0 + (c - '0');
+    }
+    switch (c) {
+    case ',': return k::Comma;
+    case '=': return e.key == k::KpEqual ? e.key : k::Equal;
+    case '-': return e.key == k::KpSubtract ? e.key : k::Minus;
+    case '+': return k::KpAdd;  // the Plus key, on the keypad or where a layout writes +
+    default: break;
+    }
+    return k::letter('a') <= e.key && e.key <= k::letter('z') ? k::Unknown : e.key;
+}
+
+bool shortcut_matches(const Shortcut& s, const platform::InputEvent& e, KeyNameLookup key_name) {
     if (!e.is_key_down() || e.key == k::Unknown) return false;
-    if (e.key != s.keys[0] && e.key != s.keys[1]) return false;
+    const int key = logical_key(e, key_name);
+    if (key == k::Unknown || (key != s.keys[0] && key != s.keys[1])) return false;
     const bool ctrl_down = (e.mods & platform::mods::Control) != 0;
     if (ctrl_down != s.ctrl) return false;
     if (s.shift && !(e.mods & platform::mods::Shift)) return false;
@@ -54,11 +76,11 @@ bool shortcut_matches(const Shortcut& s, const platform::InputEvent& e) {
     return true;
 }
 
-bool take_shortcut(platform::InputEvents& input, const Shortcut& s) {
+bool take_shortcut(platform::InputEvents& input, const Shortcut& s, KeyNameLookup key_name) {
     bool hit = false;
     auto& ev = input.events;
     for (std::size_t i = 0; i < ev.size(); ++i) {
-        if (ev[i].taken || !shortcut_matches(s, ev[i])) continue;
+        if (ev[i].taken || !shortcut_matches(s, ev[i], key_name)) continue;
         ev[i].taken = true;
         hit = true;
         // A press with Ctrl or Alt may still deliver a character right after it.
@@ -69,17 +91,17 @@ bool take_shortcut(platform::InputEvents& input, const Shortcut& s) {
     return hit;
 }
 
-ShortcutScan scan_shortcuts(platform::InputEvents& input, const ShortcutGate& gate) {
+ShortcutScan scan_shortcuts(platform::InputEvents& input, const ShortcutGate& gate, KeyNameLookup key_name) {
     ShortcutScan scan;
     if (gate.palette_open) {
-        scan.close_palette = take_shortcut(input, shortcut_table[0]);
+        scan.close_palette = take_shortcut(input, shortcut_table[0], key_name);
         return scan;
     }
     if (gate.settings_open || gate.rename_open || gate.confirm_open) return scan;
     for (const Shortcut& s : shortcut_table)
-        if (take_shortcut(input, s)) scan.hits.push_back({s.action, s.argument});
+        if (take_shortcut(input, s, key_name)) scan.hits.push_back({s.action, s.argument});
     for (const Shortcut& s : go_to_tab_shortcuts)
-        if (take_shortcut(input, s)) scan.hits.push_back({s.action, s.argument});
+        if (take_shortcut(input, s, key_name)) scan.hits.push_back({s.action, s.argument});
     return scan;
 }
 
@@ -89,7 +111,9 @@ void dispatch_shortcuts(App& app, Frame& frame) {
     gate.settings_open = app.settings_open;
     gate.rename_open = app.rename.has_value();
     gate.confirm_open = !app.pending_confirm.is_none() || app.confirm_claude_update;
-    ShortcutScan scan = scan_shortcuts(frame.input, gate);
+    // The window system names the keys in the user's layout (nullptr for
+    // every key while it is not up).
+    ShortcutScan scan = scan_shortcuts(frame.input, gate, glfwGetKeyName);
     if (scan.close_palette) app.palette.reset();
     for (ShortcutHit hit : scan.hits) {
         // A RenameTab earlier in this frame already opened the field.

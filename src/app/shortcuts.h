@@ -30,13 +30,24 @@ extern const std::array<Shortcut, 14> shortcut_table;
 // Ctrl+1 to Ctrl+8 (GoToTab 0 to 7) and Ctrl+9 (GoToTab of the last tab).
 extern const std::array<Shortcut, 9> go_to_tab_shortcuts;
 
+// What a key writes in the current keyboard layout (the window system's key
+// name), nullptr when it writes nothing or the window system is not up.
+using KeyNameLookup = const char* (*)(int key, int scancode);
+
+// The logical key of a press: the key of the letter, digit, comma, equals,
+// minus or plus it writes in the layout; a key that writes another character
+// or nothing keeps its position, except that a letter's position writing
+// something else is no letter (so on Dvorak or AZERTY Ctrl+Shift+W is the
+// key that writes w).
+int logical_key(const platform::InputEvent& e, KeyNameLookup key_name);
+
 // Whether a key press matches: Ctrl exactly as the entry says; Shift and Alt
 // required when the entry names them, ignored otherwise.
-bool shortcut_matches(const Shortcut& s, const platform::InputEvent& e);
+bool shortcut_matches(const Shortcut& s, const platform::InputEvent& e, KeyNameLookup key_name = nullptr);
 
 // Takes every matching press not yet taken (and the character a modified
 // press may have produced); whether there was one.
-bool take_shortcut(platform::InputEvents& input, const Shortcut& s);
+bool take_shortcut(platform::InputEvents& input, const Shortcut& s, KeyNameLookup key_name = nullptr);
 
 // What keeps shortcuts from running.
 struct ShortcutGate {
@@ -58,7 +69,8 @@ struct ShortcutScan {
 };
 
 // Tests the entries the gate allows and takes what matched.
-ShortcutScan scan_shortcuts(platform::InputEvents& input, const ShortcutGate& gate);
+ShortcutScan scan_shortcuts(platform::InputEvents& input, const ShortcutGate& gate,
+                            KeyNameLookup key_name = nullptr);
 
 // The frame's shortcut step: scan, then run the hits in order.
 void dispatch_shortcuts(App& app, Frame& frame);

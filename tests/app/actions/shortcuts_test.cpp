@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/app_fixture.h"
 
 using namespace orvane;
@@ -64,6 +66,49 @@ TEST(Shortcuts, KeyPressesAndWhatTheyRun) {
         EXPECT_EQ(hits_for(in), c.want) << c.name;
         // What matched is taken; what did not stays for the widgets and the terminal.
         EXPECT_EQ(in.events[0].taken, !c.want.empty()) << c.name;
+    }
+}
+
+// What some keys write in a few layouts, as the window system names them.
+const char* layout_names(int key, int) {
+    static const std::map<int, const char*> names = {
+        {k::letter('T'), "y"},   // Dvorak: the T position writes y,
+        {k::letter('K'), "t"},   // the K position writes t,
+        {k::letter('W'), ","},   // the W position writes a comma,
+        {k::Comma, "w"},         // and the comma position writes w
+        {k::letter('Q'), "'"},   // a letter position that writes no letter
+        {k::Num0 + 1, "&"},      // AZERTY's top row writes no digit
+        {k::letter('M'), ","},   // AZERTY's comma
+        {k::RightBracket, "+"},  // German: a key of its own for +
+        {k::Minus, "\xc3\x9f"},  // German: beyond ASCII, by position
+        {k::Kp0 + 3, "3"},
+    };
+    auto it = names.find(key);
+    return it == names.end() ? nullptr : it->second;
+}
+
+TEST(Shortcuts, KeysFollowTheLayoutLettersFirst) {
+    struct Case {
+        const char* name;
+        int key, mods;
+        std::vector<ShortcutHit> want;
+    };
+    const Case cases[] = {
+        {"the key that writes t", k::letter('K'), C | S, {{Action::NewTab, 0}}},
+        {"the T position writing y", k::letter('T'), C | S, {}},
+        {"the key that writes w", k::Comma, C | S, {{Action::CloseTab, 0}}},
+        {"the W position writing a comma", k::letter('W'), C, {{Action::ToggleSettings, 0}}},
+        {"a letter position writing no letter", k::letter('Q'), C | S, {}},
+        {"AZERTY's 1 key", k::Num0 + 1, C, {{Action::GoToTab, 0}}},
+        {"AZERTY's comma", k::letter('M'), C, {{Action::ToggleSettings, 0}}},
+        {"German plus", k::RightBracket, C, {{Action::ZoomIn, 0}}},
+        {"German sharp s by position", k::Minus, C, {{Action::ZoomOut, 0}}},
+        {"keypad 3", k::Kp0 + 3, C, {{Action::GoToTab, 2}}},
+        {"Tab writes nothing", k::Tab, C, {{Action::NextTab, 0}}},
+    };
+    for (const Case& c : cases) {
+        platform::InputEvents in = one(c.key, c.mods);
+        EXPECT_EQ(scan_shortcuts(in, {}, layout_names).hits, c.want) << c.name;
     }
 }
 

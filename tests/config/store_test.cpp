@@ -10,19 +10,13 @@
 
 #include "config/config_store.h"
 #include "print.h"
+#include "support/file_text.h"
 
 namespace orvane {
 namespace fs = std::filesystem;
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void write_file(const fs::path& p, std::string_view text) {
     fs::create_directories(p.parent_path());
@@ -122,9 +116,9 @@ TEST_F(ConfigStore, OwnWriteIsNotReloadedAndRepeatedSavesWriteTheSameText) {
     Instance a(folders);
     a.config.title = "T";
     ASSERT_FALSE(a.save());
-    const std::string first = read_file(file());
+    const std::string first = test::file_text(file());
     ASSERT_FALSE(a.save());
-    EXPECT_EQ(read_file(file()), first);
+    EXPECT_EQ(test::file_text(file()), first);
     // A hand edit of a name in the file: our unsaved title stays, the name comes in.
     a.config.title = "unsaved";
     const auto before = a.config_mtime;
@@ -145,7 +139,7 @@ TEST_F(ConfigStore, UnreadableFileIsBackedUpOnceAndNeverOverwritten) {
     EXPECT_EQ(a.load_message->rfind("Config not loaded (", 0), 0u) << *a.load_message;
     EXPECT_NE(a.load_message->find("). Backup: " + backup.string()), std::string::npos) << *a.load_message;
     EXPECT_EQ(a.config, Config{});
-    EXPECT_EQ(read_file(backup), broken);
+    EXPECT_EQ(test::file_text(backup), broken);
 
     a.rename("c:\\x", "X", SteadyInstant{} + 1s);
     auto toast = a.save();
@@ -154,7 +148,7 @@ TEST_F(ConfigStore, UnreadableFileIsBackedUpOnceAndNeverOverwritten) {
     EXPECT_FALSE(a.dirty_since);
     EXPECT_EQ(a.edits.size(), 1u);  // kept for when the file is readable again
     EXPECT_TRUE(a.save());          // the exit save refuses too
-    EXPECT_EQ(read_file(file()), broken);
+    EXPECT_EQ(test::file_text(file()), broken);
     EXPECT_EQ(files_in(folders.config_dir), (std::vector<fs::path>{"config.toml", "config.toml.1765700000.bak"}));
 
     // Once the file is fixed by hand, the kept edit is merged into it.
@@ -172,7 +166,7 @@ TEST_F(ConfigStore, NewerVersionIsRefusedWithItsMessageAndLeftUntouched) {
                               " Backup: " + backup.string());
     EXPECT_EQ(a.save(), "Config not saved: file on disk unreadable by this version (written by a newer orvane "
                         "(config v2, this build reads up to v1))");
-    EXPECT_EQ(read_file(file()), newer);
+    EXPECT_EQ(test::file_text(file()), newer);
 }
 
 TEST_F(ConfigStore, FailedBackupIsReported) {
@@ -204,7 +198,7 @@ TEST_F(ConfigStore, StartUpFallbacks) {
         EXPECT_FALSE(a.load_message);
         EXPECT_FALSE(a.config_mtime);
         ASSERT_FALSE(a.save());
-        EXPECT_EQ(read_file(file()), format_config(Config{}));
+        EXPECT_EQ(test::file_text(file()), format_config(Config{}));
         EXPECT_TRUE(a.config_mtime);
     }
     {  // not UTF-8: defaults, silently, no backup; saves refuse
@@ -231,7 +225,7 @@ TEST_F(ConfigStore, OldLowerCaseTitleOnly) {
 TEST_F(ConfigStore, WriteFailureKeepsTheEditsAndTheOldFile) {
     Instance a(folders);
     ASSERT_FALSE(a.save());
-    const std::string old = read_file(file());
+    const std::string old = test::file_text(file());
     a.rename("c:\\x", "X");
     // A file-size limit makes the write fail whatever rights the test runs with.
     struct rlimit saved {};
@@ -246,7 +240,7 @@ TEST_F(ConfigStore, WriteFailureKeepsTheEditsAndTheOldFile) {
     EXPECT_EQ(toast, "Config not saved: File too large");
     EXPECT_EQ(a.edits.size(), 1u);
     EXPECT_FALSE(a.dirty_since);
-    EXPECT_EQ(read_file(file()), old);
+    EXPECT_EQ(test::file_text(file()), old);
     EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
 }
 

@@ -9,18 +9,12 @@
 #include <unistd.h>
 
 #include "config/config_transfer.h"
+#include "support/file_text.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void write_text(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
@@ -53,7 +47,7 @@ protected:
 TEST_F(Transfer, ExportWritesSettingsAndNamesWithoutTheOpenTabs) {
     const fs::path path = dir / "sub" / "orvane-config.toml";
     EXPECT_EQ(export_config_file(live(), path), "Exported 2 tab name(s) to " + path.string());
-    EXPECT_EQ(read_text(path),
+    EXPECT_EQ(test::file_text(path),
               "config_version = 1\n"
               "font_size = 14.0\n"
               "shell = \"/bin/zsh\"\n"
@@ -81,7 +75,7 @@ TEST_F(Transfer, ExportWritesSettingsAndNamesWithoutTheOpenTabs) {
 TEST_F(Transfer, ExportWithoutNamesReportsNone) {
     const fs::path path = dir / "empty.toml";
     EXPECT_EQ(export_config_file(Config{}, path), "Exported 0 tab name(s) to " + path.string());
-    EXPECT_NE(read_text(path).find("[tab_names]"), std::string::npos);
+    EXPECT_NE(test::file_text(path).find("[tab_names]"), std::string::npos);
 }
 
 TEST_F(Transfer, ExportFailureNamesTheError) {

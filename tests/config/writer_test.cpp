@@ -11,16 +11,12 @@
 #include "config/config.h"
 #include "print.h"
 #include "config/toml_text.h"
+#include "support/file_text.h"
 
 namespace orvane {
 namespace {
 
-std::string golden(const char* name) {
-    std::ifstream in(std::string(ORVANE_CONFIG_GOLDEN_DIR) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string golden(const char* name) { return test::file_text(std::string(ORVANE_CONFIG_GOLDEN_DIR) + "/" + name); }
 
 Config every_key() {
     Config c;

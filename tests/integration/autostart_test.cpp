@@ -5,6 +5,7 @@
 
 #include "integration/autostart.h"
 #include "support/temp_dir.h"
+#include "support/file_text.h"
 
 using namespace orvane;
 
@@ -28,11 +29,9 @@ TEST(Autostart, OnOffAndIdempotent) {
     const auto file = dir / "orvane.desktop";
     EXPECT_FALSE(set_launch_at_sign_in_in(dir, "/old/orvane", true));
     EXPECT_FALSE(set_launch_at_sign_in_in(dir, "/new path/orvane", true));  // overwrites
-    std::ifstream in(file);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    EXPECT_NE(ss.str().find("\nExec=\"/new path/orvane\"\n"), std::string::npos) << ss.str();
-    EXPECT_EQ(ss.str().find("/old/"), std::string::npos);
+    const std::string text = orvane::test::file_text(file);
+    EXPECT_NE(text.find("\nExec=\"/new path/orvane\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("/old/"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "orvane.desktop.tmp"));
     EXPECT_FALSE(set_launch_at_sign_in_in(dir, "", false));
     EXPECT_FALSE(std::filesystem::exists(file));

@@ -6,16 +6,11 @@
 #include "integration/telemetry.h"
 #include "integration/uuid.h"
 #include "support/temp_dir.h"
+#include "support/file_text.h"
 
 using namespace orvane;
 
 namespace {
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 void put(const std::filesystem::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 }  // namespace
 
@@ -57,7 +52,7 @@ TEST(Telemetry, InstallIdReadCreateAndReplace) {
     // missing: created with parents, 36 characters, no line end; stable afterwards
     auto first = obtain_install_id(dir);
     ASSERT_TRUE(first);
-    EXPECT_EQ(slurp(dir / "install_id"), *first);
+    EXPECT_EQ(test::file_text(dir / "install_id"), *first);
     EXPECT_EQ(first->size(), 36u);
     auto a = make_telemetry_ids(dir), b = make_telemetry_ids(dir);
     ASSERT_TRUE(a && b);
@@ -69,7 +64,7 @@ TEST(Telemetry, InstallIdReadCreateAndReplace) {
     const std::string braced = "{0123ABCD-4567-89EF-0123-456789ABCDEF}\r\n";
     put(dir / "install_id", braced);
     EXPECT_EQ(obtain_install_id(dir), "0123abcd-4567-89ef-0123-456789abcdef");
-    EXPECT_EQ(slurp(dir / "install_id"), braced);
+    EXPECT_EQ(test::file_text(dir / "install_id"), braced);
 
     // anything else is replaced by a new id
     for (std::string junk : {std::string("hello"), std::string("\xff\xfe"), std::string("")}) {
@@ -77,7 +72,7 @@ TEST(Telemetry, InstallIdReadCreateAndReplace) {
         auto id = obtain_install_id(dir);
         ASSERT_TRUE(id);
         EXPECT_TRUE(parse_uuid(*id));
-        EXPECT_EQ(slurp(dir / "install_id"), *id);
+        EXPECT_EQ(test::file_text(dir / "install_id"), *id);
     }
 }
 

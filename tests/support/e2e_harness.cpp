@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "support/file_text.h"
 
 extern char** environ;
 
@@ -31,13 +32,6 @@ bool in_path(const std::string& program) {
     while (std::getline(ss, dir, ':'))
         if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
     return false;
-}
-
-std::string read_whole(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Starts argv with the given environment; standard input from /dev/null,
@@ -105,11 +99,11 @@ std::vector<pid_t> processes_with_env(const std::string& entry) {
         long pid = std::strtol(de->d_name, &end, 10);
         if (*end != '\0' || pid <= 0) continue;
         std::string base = std::string("/proc/") + de->d_name;
-        std::string stat = read_whole(base + "/stat");
+        std::string stat = test::file_text(base + "/stat");
         auto close_paren = stat.rfind(')');
         if (close_paren == std::string::npos || close_paren + 2 >= stat.size() || stat[close_paren + 2] == 'Z')
             continue;
-        std::string env = read_whole(base + "/environ");
+        std::string env = test::file_text(base + "/environ");
         std::string needle = entry + '\0';
         if (env.compare(0, needle.size(), needle) == 0 || env.find('\0' + needle) != std::string::npos)
             found.push_back(pid_t(pid));
@@ -394,7 +388,7 @@ bool AppRun::any_process_left() const {
     return !processes_with_env("ORVANE_E2E_MARK=" + marker_).empty();
 }
 
-std::string AppRun::stderr_text() const { return read_whole(home() / ".orvane-e2e-stderr"); }
+std::string AppRun::stderr_text() const { return test::file_text(home() / ".orvane-e2e-stderr"); }
 
 long AppRun::frames_painted() const {
     std::string err = stderr_text();
@@ -422,7 +416,7 @@ bool AppRun::wait_until_quiet(std::chrono::milliseconds quiet, std::chrono::mill
 }
 
 double AppRun::cpu_seconds() const {
-    std::string stat = read_whole("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat = test::file_text("/proc/" + std::to_string(pid_) + "/stat");
     auto close_paren = stat.rfind(')');
     if (close_paren == std::string::npos) return -1;
     std::stringstream ss(stat.substr(close_paren + 2));

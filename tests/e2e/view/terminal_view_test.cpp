@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "support/bash_tab.h"
 #include "xdnd_drop.h"
+#include "support/file_text.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;
@@ -39,13 +40,6 @@ Appeared appeared(const e2e::Screenshot& before, const e2e::Screenshot& after, e
                 a.y1 = std::max(a.y1, y);
             }
     return a;
-}
-
-std::string read_file(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class TerminalViewE2E : public e2e::BashTabTest {
@@ -84,11 +78,11 @@ protected:
     // Waits for a file the shell writes, until it holds at least `size` bytes.
     std::string wait_for_file(const std::filesystem::path& p, std::size_t size) {
         for (int i = 0; i < 100; ++i) {
-            std::string s = read_file(p);
+            std::string s = test::file_text(p);
             if (s.size() >= size) return s;
             e2e::AppRun::sleep_for(100ms);
         }
-        return read_file(p);
+        return test::file_text(p);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/process.h"
 #include "temp_home.h"
+#include "support/file_text.h"
 
 using namespace orvane;
 namespace fs = std::filesystem;
@@ -16,15 +17,9 @@ using nlohmann::json;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 void put(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 std::string golden(const char* name) {
-    return slurp(fs::path(ORVANE_SOURCE_DIR) / "tests/watchers/claude/golden" / name);
+    return test::file_text(fs::path(ORVANE_SOURCE_DIR) / "tests/watchers/claude/golden" / name);
 }
 
 const fs::path kExe = "/opt/orvane/bin/orvane";
@@ -48,7 +43,7 @@ TEST_F(ClaudeHooks, FreshInstallCreatesTheFolderAndOnlyTheHooks) {
     auto r = install();
     ASSERT_TRUE(r.ok) << r.toast;
     EXPECT_EQ(r.toast, "Claude integration enabled in " + settings.string() + " (restart running Claude sessions)");
-    EXPECT_EQ(slurp(settings), golden("fresh_after.json"));
+    EXPECT_EQ(test::file_text(settings), golden("fresh_after.json"));
     EXPECT_FALSE(fs::exists(backup));  // nothing to back up
     EXPECT_FALSE(fs::exists(settings.string() + ".orvane-tmp"));
     EXPECT_TRUE(claude_hooks_installed(settings));
@@ -60,11 +55,11 @@ TEST_F(ClaudeHooks, KeepsUserGroupsReplacesOldOnesAndASecondRunChangesNothing) {
     put(settings, before);
     ::chmod(settings.c_str(), 0600);
     ASSERT_TRUE(install().ok);
-    EXPECT_EQ(slurp(settings), golden("user_after.json"));
-    EXPECT_EQ(slurp(backup), before);
+    EXPECT_EQ(test::file_text(settings), golden("user_after.json"));
+    EXPECT_EQ(test::file_text(backup), before);
     ASSERT_TRUE(install().ok);
-    EXPECT_EQ(slurp(settings), golden("user_after.json"));
-    EXPECT_EQ(slurp(backup), before);  // the backup still holds the file before the first run
+    EXPECT_EQ(test::file_text(settings), golden("user_after.json"));
+    EXPECT_EQ(test::file_text(backup), before);  // the backup still holds the file before the first run
     struct stat st {};
     ASSERT_EQ(::stat(settings.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);  // the user's permissions survive
@@ -78,7 +73,7 @@ TEST_F(ClaudeHooks, InvalidJsonIsRefusedWithoutBackupOrWrite) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.toast.rfind("Could not enable Claude integration: " + settings.string() + " is not valid JSON: ", 0), 0u)
             << r.toast;
-        EXPECT_EQ(slurp(settings), bad);
+        EXPECT_EQ(test::file_text(settings), bad);
         EXPECT_FALSE(fs::exists(backup));
         EXPECT_FALSE(claude_hooks_installed(settings));
     }
@@ -88,34 +83,34 @@ TEST_F(ClaudeHooks, BlankFileReadsAsEmptyObjectAndIsBackedUp) {
     fs::create_directories(settings.parent_path());
     put(settings, " \n\t\u00a0");
     ASSERT_TRUE(install().ok);
-    EXPECT_EQ(slurp(settings), golden("fresh_after.json"));
-    EXPECT_EQ(slurp(backup), " \n\t\u00a0");
+    EXPECT_EQ(test::file_text(settings), golden("fresh_after.json"));
+    EXPECT_EQ(test::file_text(backup), " \n\t\u00a0");
 }
 
 TEST_F(ClaudeHooks, ANonObjectRootIsReplacedOnlyWhileTheBackupHoldsIt) {
     fs::create_directories(settings.parent_path());
     put(settings, "[1, 2]");
     ASSERT_TRUE(install().ok);  // first run: the backup takes the array
-    EXPECT_EQ(slurp(settings), golden("fresh_after.json"));
-    EXPECT_EQ(slurp(backup), "[1, 2]");
+    EXPECT_EQ(test::file_text(settings), golden("fresh_after.json"));
+    EXPECT_EQ(test::file_text(backup), "[1, 2]");
     // Later the file is an array again; the backup holds older content, so
     // replacing the array would lose it.
     put(settings, "\"just a string\"");
     auto r = install();
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.toast.find("does not hold a JSON object"), std::string::npos) << r.toast;
-    EXPECT_EQ(slurp(settings), "\"just a string\"");
-    EXPECT_EQ(slurp(backup), "[1, 2]");
+    EXPECT_EQ(test::file_text(settings), "\"just a string\"");
+    EXPECT_EQ(test::file_text(backup), "[1, 2]");
 }
 
 TEST_F(ClaudeHooks, WrongKindsUnderHooksAreReplaced) {
     fs::create_directories(settings.parent_path());
     put(settings, R"({"hooks": "nonsense"})");
     ASSERT_TRUE(install().ok);
-    EXPECT_EQ(slurp(settings), golden("fresh_after.json"));
+    EXPECT_EQ(test::file_text(settings), golden("fresh_after.json"));
     put(settings, R"({"hooks": {"Stop": {"not": "an array"}, "Other": [1]}})");
     ASSERT_TRUE(install().ok);
-    json after = json::parse(slurp(settings));
+    json after = json::parse(test::file_text(settings));
     EXPECT_EQ(after["hooks"]["Stop"].size(), 1u);
     EXPECT_EQ(after["hooks"]["Other"], json::array({1}));
 }
@@ -130,11 +125,11 @@ TEST_F(ClaudeHooks, ASymlinkedSettingsFileStaysALink) {
     ASSERT_TRUE(install().ok);
     EXPECT_TRUE(fs::is_symlink(settings));
     EXPECT_EQ(fs::read_symlink(settings), "../../dotfiles/claude-settings.json");
-    json after = json::parse(slurp(real));
+    json after = json::parse(test::file_text(real));
     EXPECT_EQ(after["model"], "opus");
     EXPECT_TRUE(claude_hooks_installed(settings));
     EXPECT_FALSE(fs::is_symlink(backup));
-    EXPECT_EQ(slurp(backup), R"({"model": "opus"})");
+    EXPECT_EQ(test::file_text(backup), R"({"model": "opus"})");
     struct stat st {};
     ASSERT_EQ(::stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -165,7 +160,7 @@ TEST_F(ClaudeHooks, FailuresAreToastsAndTouchNothing) {
     r = install();
     EXPECT_EQ(r.toast, "Could not enable Claude integration: stream did not contain valid UTF-8");
     EXPECT_FALSE(fs::exists(backup));
-    EXPECT_EQ(slurp(settings), "{\"model\": \"caf\xe9\"}");
+    EXPECT_EQ(test::file_text(settings), "{\"model\": \"caf\xe9\"}");
     EXPECT_FALSE(claude_hooks_installed(settings));
     fs::remove(settings);
     auto no_exe = install_claude_hooks(settings, std::nullopt);
@@ -205,14 +200,14 @@ TEST_F(ClaudeHooks, TheCommandRunsTheExecutableThroughAShell) {
     std::string command = with_own_hooks(json::object(), hook_exe_path(exe.string()))["hooks"]["Notification"][0]["hooks"][0]["command"];
     auto r = platform::run_process({"/bin/sh", "-c", command}, {.cwd = root.string()});
     ASSERT_TRUE(r.success()) << r.err;
-    EXPECT_EQ(slurp(dir / "args"), "hook|waiting|");
+    EXPECT_EQ(test::file_text(dir / "args"), "hook|waiting|");
     EXPECT_FALSE(fs::exists(root / "pwned"));
 }
 
 TEST_F(ClaudeHooks, InstalledTestNeedsEverySixEvents) {
     ASSERT_TRUE(install().ok);
     EXPECT_TRUE(claude_hooks_installed());
-    json doc = json::parse(slurp(settings));
+    json doc = json::parse(test::file_text(settings));
     doc["hooks"]["SessionEnd"] = json::array({{{"hooks", json::array({{{"command", "other"}}})}}});
     put(settings, doc.dump());
     EXPECT_FALSE(claude_hooks_installed(settings));

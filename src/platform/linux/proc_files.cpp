@@ -1,5 +1,7 @@
 #include "platform/linux/proc_files.h"
 
+#include "platform/linux/proc_parse.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,10 +20,10 @@ bool read_at(int dirfd, const char* name, std::string& out) {
     out.clear();
     int fd = ::openat(dirfd, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    // Large reads: the kernel walks its whole socket hash again for every
-    // read of /proc/net/tcp, so fewer reads cost much less.
+    // The buffer doubles as it fills: /proc/net/tcp costs a walk of the
+    // kernel's whole socket hash for every read, so few reads matter there.
     std::size_t used = 0;
-    out.resize(64 * 1024);
+    out.resize(4096);
     while (true) {
         if (used == out.size()) out.resize(out.size() * 2);
         ssize_t n = ::read(fd, out.data() + used, out.size() - used);
@@ -38,16 +40,27 @@ bool read_at(int dirfd, const char* name, std::string& out) {
     return true;
 }
 
+bool read_line_fd(int fd, std::string& out) {
+    char buf[4096];
+    ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+    if (n <= 0 || static_cast<std::size_t>(n) == sizeof buf) return false;
+    out.assign(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
 bool read_line_at(int dirfd, const char* name, std::string& out) {
     int fd = ::openat(dirfd, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buf[1024];
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    bool ok = read_line_fd(fd, out);
     ::close(fd);
-    if (n < 0) return false;
-    if (static_cast<std::size_t>(n) == sizeof buf) return read_at(dirfd, name, out);
-    out.assign(buf, static_cast<std::size_t>(n));
-    return true;
+    return ok;
+}
+
+std::optional<std::uint64_t> socket_inode_at(int dirfd, const char* name) {
+    char link[64];
+    ssize_t n = ::readlinkat(dirfd, name, link, sizeof link);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return std::nullopt;
+    return socket_inode_from_link(std::string_view(link, static_cast<std::size_t>(n)));
 }
 
 }  // namespace orvane::platform::linux_proc

@@ -10,9 +10,16 @@ namespace orvane::platform::linux_proc {
 // any failure.
 bool read_at(int dirfd, const char* name, std::string& out);
 
-// The same for a one-line file such as stat, whose whole text the kernel
-// hands over in one read: saves the read that would only see its end.
+// The same for a one-line file such as stat, whose whole text (well under
+// 4 KiB) the kernel hands over in one read: saves the read that would only
+// see its end.
 bool read_line_at(int dirfd, const char* name, std::string& out);
+// That one read from the start of an open file, so a kept descriptor reads
+// the current text each time.
+bool read_line_fd(int fd, std::string& out);
+
+// The socket inode a descriptor link such as "<pid>/fd/3" points at.
+std::optional<std::uint64_t> socket_inode_at(int dirfd, const char* name);
 
 // The pid an entry of /proc names, or nothing for its other entries.
 std::optional<std::uint32_t> pid_from_name(const char* name);

@@ -46,14 +46,6 @@ void close_held(int& fd) {
     --held_fds;
 }
 
-bool pread_line(int fd, std::string& out) {
-    char buf[1024];
-    ssize_t n = ::pread(fd, buf, sizeof buf, 0);
-    if (n <= 0 || static_cast<std::size_t>(n) == sizeof buf) return false;
-    out.assign(buf, static_cast<std::size_t>(n));
-    return true;
-}
-
 struct Listed {
     std::uint32_t pid;
     ino_t inode;
@@ -140,7 +132,7 @@ void ProcessTable::refresh_(const std::unordered_set<std::uint32_t>* followed) {
         }
         Known k{{}, l.inode, -1, false};
         if (old_known) std::swap(k.stat_fd, old_known->stat_fd);
-        bool read = k.stat_fd >= 0 && pread_line(k.stat_fd, text);
+        bool read = k.stat_fd >= 0 && linux_proc::read_line_fd(k.stat_fd, text);
         if (!read) {
             // Gone since it was opened: whoever holds the id now is new.
             if (k.stat_fd >= 0) old = nullptr;

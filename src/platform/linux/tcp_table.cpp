@@ -1,17 +1,19 @@
 #include "platform/tcp_table.h"
 
+#include <dirent.h>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <algorithm>
 #include <functional>
 #include <unordered_set>
 
 #include "platform/linux/proc_files.h"
 #include "platform/linux/proc_parse.h"
 #include "platform/linux/sock_diag.h"
-#include <sys/socket.h>
 
 namespace orvane::platform {
 
@@ -29,19 +31,18 @@ std::variant<Rows, TcpTableError> read_rows(bool listening_only) {
         // The netlink dump is far cheaper; /proc serves where it is refused
         // (no diagnostics module, or a sandbox without netlink).
         int diag_error = 0;
-        if (auto dumped = linux_proc::sock_diag_tcp(v6 ? AF_INET6 : AF_INET, listening_only ? kListenBit : ~0u,
-                                                    diag_error)) {
-            for (auto& r : *dumped)
-                if (!listening_only || r.socket.state == TcpState::Listen) rows.push_back(std::move(r));
-            continue;
+        auto part = linux_proc::sock_diag_tcp(v6 ? AF_INET6 : AF_INET, listening_only ? kListenBit : ~0u, diag_error);
+        if (!part) {
+            if (!linux_proc::read_at(AT_FDCWD, file, text)) {
+                int err = errno;
+                // A kernel without IPv6 has no tcp6 table; that is not a failure.
+                if (v6 && err == ENOENT) continue;
+                return TcpTableError{TcpTableError::Kind::CallFailed, static_cast<std::uint32_t>(err),
+                                     std::strerror(err)};
+            }
+            part = linux_proc::parse_proc_net_tcp(text, v6);
         }
-        if (!linux_proc::read_at(AT_FDCWD, file, text)) {
-            int err = errno;
-            // A kernel without IPv6 has no tcp6 table; that is not a failure.
-            if (v6 && err == ENOENT) continue;
-            return TcpTableError{TcpTableError::Kind::CallFailed, static_cast<std::uint32_t>(err), std::strerror(err)};
-        }
-        for (auto& r : linux_proc::parse_proc_net_tcp(text, v6))
+        for (auto& r : *part)
             if (!listening_only || r.socket.state == TcpState::Listen) rows.push_back(std::move(r));
     }
     return rows;
@@ -59,24 +60,18 @@ void each_socket_fd(int proc, std::uint32_t pid, Fn&& found) {
         ::close(fdfd);
         return;
     }
-    char link[64];
     while (dirent* e = ::readdir(fds)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-        ssize_t n = ::readlinkat(fdfd, e->d_name, link, sizeof link);
-        if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) continue;
-        if (auto inode = linux_proc::socket_inode_from_link(std::string_view(link, static_cast<std::size_t>(n))))
-            found(*inode, std::atoi(e->d_name));
+        if (auto inode = linux_proc::socket_inode_at(fdfd, e->d_name)) found(*inode, std::atoi(e->d_name));
     }
     ::closedir(fds);
 }
 
 // Whether descriptor fd of pid is still the socket inode.
 bool holds(int proc, std::uint32_t pid, int fd, std::uint64_t inode) {
-    char path[48], link[64];
+    char path[48];
     std::snprintf(path, sizeof path, "%u/fd/%d", pid, fd);
-    ssize_t n = ::readlinkat(proc, path, link, sizeof link);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof link) return false;
-    return linux_proc::socket_inode_from_link(std::string_view(link, static_cast<std::size_t>(n))) == inode;
+    return linux_proc::socket_inode_at(proc, path) == inode;
 }
 
 TcpSockets with_owners(Rows& rows, const std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>& owners) {

@@ -1,10 +1,10 @@
 // The frame and start-up steps of the Claude Code integration.
 #include "app/action_seams.h"
 #include <mutex>
-#include <thread>
 
 #include "app/app.h"
 #include "platform/process_tree_kill.h"
+#include "platform/thread.h"
 #include "watchers/claude/claude_hooks.h"
 #include "watchers/claude/claude_notices.h"
 #include "watchers/claude/hook_state_files.h"
@@ -101,7 +101,7 @@ void App::start_kill_all_job() {
     // caught).
     ProcessSource source = kill_all_source ? kill_all_source : system_process_source();
     TreeKiller killer = kill_all_killer ? kill_all_killer : [](std::uint32_t pid) { platform::kill_process_tree(pid); };
-    std::thread([job, r = repaint, source, killer] { kill_all_claude(job, r, source, killer); }).detach();
+    platform::start_named_thread("kill-all", [job, r = repaint, source, killer] { kill_all_claude(job, r, source, killer); });
     kill_all_job = job;
     show_toast("\u2733 Closing every Claude session\u2026");
 }

@@ -1,12 +1,11 @@
 // Usage statistics, the update check, launch at sign-in and the live-wallpaper
 // backdrop.
-#include <thread>
-
 #include "app/app.h"
 #include "integration/autostart.h"
 #include "integration/install_command.h"
 #include "integration/service.h"
 #include "platform/folders.h"
+#include "platform/thread.h"
 #include "terminal/pty/tab_session.h"
 
 namespace orvane {
@@ -18,7 +17,7 @@ void App::startup_usage_stats() {
     auto ids = make_telemetry_ids(folders->config_dir);
     if (!ids) return;
     telemetry = std::make_shared<const TelemetryIds>(std::move(*ids));
-    std::thread(run_heartbeat, telemetry).detach();
+    platform::start_named_thread("heartbeat", [ids = telemetry] { run_heartbeat(ids); });
 }
 
 void App::send_close_event() {
@@ -27,7 +26,8 @@ void App::send_close_event() {
 }
 
 void App::startup_update_check() {
-    if (config.check_for_updates) std::thread(run_update_check, update_info, repaint).detach();
+    if (config.check_for_updates) 
+        platform::start_named_thread("update-check", [info = update_info, r = repaint] { run_update_check(info, r); });
 }
 
 void App::startup_launch_at_sign_in(Instant now) {

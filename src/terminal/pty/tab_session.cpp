@@ -1,13 +1,11 @@
 #include "terminal/pty/tab_session.h"
 
-#include <pthread.h>
-
 #include <system_error>
-#include <thread>
 
 #include "platform/folders.h"
 #include "platform/process_tree_kill.h"
 #include "platform/system.h"
+#include "platform/thread.h"
 #include "terminal/pty/prompt_hook.h"
 #include "terminal/pty/pty_threads.h"
 #include "text/unicode.h"
@@ -18,13 +16,10 @@ namespace {
 
 std::atomic<std::uint64_t> g_tab_counter{1};
 
-// Starts a detached thread with a name; false when it cannot be started.
-template <class F>
-bool start_named_thread(const char* name, F&& body, std::string& error) {
+// Starts a detached named thread; false, with the reason, when it cannot.
+bool start_tab_thread(const char* name, std::function<void()> body, std::string& error) {
     try {
-        std::thread t(std::forward<F>(body));
-        ::pthread_setname_np(t.native_handle(), name);
-        t.detach();
+        platform::start_named_thread(name, std::move(body));
         return true;
     } catch (const std::system_error& e) {
         error = e.what();
@@ -133,7 +128,7 @@ SpawnResult spawn_tab_session(const SpawnRequest& req) {
     InputQueue queue = make_input_queue();
     tab.input_tx = queue.sender;
     auto receiver = std::make_shared<InputReceiver>(std::move(queue.receiver));
-    if (!start_named_thread(
+    if (!start_tab_thread(
             "pty-writer",
             [rx = std::move(receiver), w = std::shared_ptr<platform::PtyWriter>(std::move(writer))]() mutable {
                 pty_writer_thread(*rx, *w);
@@ -145,7 +140,7 @@ SpawnResult spawn_tab_session(const SpawnRequest& req) {
     tab.terminal = std::make_shared<FairLocked<term::Terminal>>(
         term::Dimensions{.columns = kSpawnCols, .screen_lines = kSpawnRows}, req.scrollback, std::move(proxy));
 
-    if (!start_named_thread(
+    if (!start_tab_thread(
             "pty-reader",
             [r = std::shared_ptr<platform::PtyReader>(std::move(reader)), term = tab.terminal, shared = tab.shared,
              repaint] { pty_reader_thread(*r, term, shared, repaint); },

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <stdexcept>
 #include <system_error>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/folders.h"
+#include "platform/thread.h"
 #include "text/unicode.h"
 
 namespace orvane {
@@ -131,10 +131,7 @@ void run_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint re
 
 void start_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint) {
     try {
-        std::thread([=] {
-            ::pthread_setname_np(::pthread_self(), "claude-watcher");
-            run_claude_watcher(claude_states, repaint);
-        }).detach();
+        platform::start_named_thread("claude-watcher", [=] { run_claude_watcher(claude_states, repaint); });
     } catch (const std::system_error&) {
         throw std::runtime_error("spawn claude watcher");
     }

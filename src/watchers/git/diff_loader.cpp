@@ -1,7 +1,7 @@
 #include "watchers/git/diff_loader.h"
 
 #include <system_error>
-#include <thread>
+#include "platform/thread.h"
 
 #include "watchers/git/git_command.h"
 #include "text/unicode.h"
@@ -55,7 +55,7 @@ void load_file_diff(std::string folder, std::string status, std::string path, Di
 void start_file_diff(std::string folder, std::string status, std::string path, DiffText text,
                      platform::Repaint repaint) {
     try {
-        std::thread(load_file_diff, std::move(folder), std::move(status), std::move(path), text, repaint).detach();
+        platform::start_named_thread("diff-loader", [=] { load_file_diff(folder, status, path, text, repaint); });
     } catch (const std::system_error& e) {
         {
             std::lock_guard g(text->lock);

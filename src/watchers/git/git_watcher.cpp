@@ -1,12 +1,11 @@
 #include "watchers/git/git_watcher.h"
 
-#include <pthread.h>
-
 #include <chrono>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
+#include "platform/thread.h"
 #include "watchers/git/git_command.h"
 
 namespace orvane {
@@ -59,10 +58,10 @@ void run_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::R
 
 void start_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::Repaint repaint) {
     try {
-        std::thread([folders = std::move(folders), status = std::move(status), repaint = std::move(repaint)] {
-            pthread_setname_np(pthread_self(), "git-watcher");
+        platform::start_named_thread("git-watcher", [folders = std::move(folders), status = std::move(status),
+                                                     repaint = std::move(repaint)] {
             run_git_watcher(folders, status, repaint);
-        }).detach();
+        });
     } catch (const std::system_error&) {
         throw std::runtime_error("spawn git watcher");
     }

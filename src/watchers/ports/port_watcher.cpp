@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <pthread.h>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
 
+#include "platform/thread.h"
 #include "text/unicode.h"
 
 namespace orvane {
@@ -180,10 +180,9 @@ void run_port_watcher(Shared<PortWatchPids> port_watch_pids, Shared<ListeningPor
 void start_port_watcher(Shared<PortWatchPids> port_watch_pids, Shared<ListeningPorts> listening_ports,
                         Shared<ClaudeTabPids> claude_tab_pids, platform::Repaint repaint) {
     try {
-        std::thread([=] {
-            ::pthread_setname_np(::pthread_self(), "port-watcher");
+        platform::start_named_thread("port-watcher", [=] {
             run_port_watcher(port_watch_pids, listening_ports, claude_tab_pids, repaint);
-        }).detach();
+        });
     } catch (const std::system_error&) {
         throw std::runtime_error("spawn port watcher");
     }

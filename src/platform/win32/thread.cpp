@@ -5,6 +5,10 @@
 #include <string>
 #include <thread>
 
+// kernel32 exports it since Windows 10 1607; the mingw-w64 headers of this
+// toolchain do not declare it.
+extern "C" __declspec(dllimport) HRESULT WINAPI SetThreadDescription(HANDLE thread, PCWSTR description);
+
 namespace orvane::platform {
 
 void start_named_thread(const char* name, std::function<void()> body) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "integration/service.h"
+#include "platform/desktop_words.h"
 
 namespace orvane {
 
@@ -39,7 +40,7 @@ std::span<const CommandEntry> command_table() {
         {Action::ResetZoom, 0, "Reset zoom", "Ctrl+0"},
         {Action::ClearScrollback, 0, "Clear screen and scrollback", "Ctrl+Shift+K"},
         {Action::CopyFolderPath, 0, "Copy current folder path", ""},
-        {Action::OpenInExplorer, 0, "Open folder in Explorer", ""},
+        {Action::OpenInExplorer, 0, std::string("Open folder in ") + platform::desktop_words().file_manager, ""},
         {Action::OpenInVsCode, 0, "Open folder in VS Code", ""},
         {Action::OpenConfigFile, 0, "Open config file", ""},
         {Action::ImportConfig, 0, "Import config (settings + tab names)\u2026", ""},

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "config/theme.h"
+#include "platform/desktop_words.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -63,7 +64,8 @@ std::string close_tab_message(std::string_view name) {
 }
 
 std::string claude_update_message(std::size_t n) {
-    return "Every running Claude Code session on this PC will be killed (" + std::to_string(n) +
+    return "Every running Claude Code session on " + std::string(platform::desktop_words().this_computer) +
+           " will be killed (" + std::to_string(n) +
            " in orvane tabs, plus any in other terminals), then `claude update` runs in a new tab.";
 }
 

@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include "platform/desktop_words.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -87,7 +88,8 @@ void settings_window(Config& config, SettingsOutcome& out, SettingsContext& ctx)
         }
         out.changed = true;
     }
-    hover_text("Starts orvane when you sign in to Windows, reopening your saved tabs");
+    hover_text(std::string("Starts orvane when you sign in to ") + platform::desktop_words().sign_in_to +
+               ", reopening your saved tabs");
     if (ImGui::Checkbox("Check for updates", &config.check_for_updates)) out.changed = true;
     hover_text("Looks for new releases on " + ctx.update_host + " (applies next launch)");
     if (ImGui::Checkbox("Send anonymous usage stats", &config.usage_stats)) out.changed = true;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include "platform/desktop_words.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -166,14 +167,15 @@ void tab_list(const TabListView& view, TabRowAction& slot, const platform::Input
 }
 
 void tab_context_menu(TabRowAction& slot, std::size_t index) {
-    static constexpr const char* kEntries[][2] = {
+    static const std::string open_folder = std::string("Open in ") + platform::desktop_words().file_manager;
+    const std::pair<const char*, const char*> entries[] = {
         {"Rename (bound to folder)", "rename"}, {"Duplicate", "duplicate"},
-        {"Copy path", "copy-path"},            {"Open in Explorer", "explorer"},
+        {"Copy path", "copy-path"},            {open_folder.c_str(), "explorer"},
         {"Open in VS Code", "vscode"},         {"Close", "close"},
     };
-    for (const auto& e : kEntries) {
-        if (ImGui::Button(e[0])) {
-            slot.report(index, e[1]);
+    for (const auto& [label, word] : entries) {
+        if (ImGui::Button(label)) {
+            slot.report(index, word);
             ImGui::CloseCurrentPopup();
         }
     }

@@ -2,11 +2,13 @@
 // and key input, checked through their out-slots.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <imgui_internal.h>
 
+#include "platform/desktop_words.h"
 #include "support/headless_gui.h"
 #include "ui/command_palette_view.h"
 #include "ui/confirm_dialogs.h"
@@ -572,5 +574,53 @@ TEST(SettingsView, SliderLabelsStayInsideTheWindow) {
         }
         const float label_end = right + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
         EXPECT_LE(label_end, host->ContentRegionRect.Max.x + 1) << label;
+    }
+}
+
+namespace {
+
+// The text the toolkit renders while `draw` runs, from its text log. The end
+// of a window (a tooltip) stops the log and hands it to the clipboard.
+std::string rendered_text(const std::function<void()>& draw) {
+    std::string text;
+    ImGuiIO& io = ImGui::GetIO();
+    io.ClipboardUserData = &text;
+    io.SetClipboardTextFn = [](void* out, const char* t) { *static_cast<std::string*>(out) += t; };
+    ImGui::LogToClipboard();
+    draw();
+    ImGui::LogFinish();
+    io.SetClipboardTextFn = nullptr;
+    return text;
+}
+
+}  // namespace
+
+TEST(InterfaceWords, NameThisSystemsPartsAndNoOther) {
+    const platform::DesktopWords& words = platform::desktop_words();
+    SettingsBench b;
+    std::string menu;
+    TabRowAction slot;
+    b.gui.frame([&] { menu = rendered_text([&] { tab_context_menu(slot, 0); }); });
+
+    auto sign_in = b.locate(b.id("Launch at sign-in"));
+    ASSERT_TRUE(sign_in);
+    std::string tooltip;
+    b.gui.pointer(sign_in->x, sign_in->y);
+    b.gui.frame([&] { tooltip = rendered_text([&] { settings_window(b.config, b.out, b.ctx); }); }, true, 340);
+
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {menu, std::string("Open in ") + words.file_manager},
+        {tooltip, std::string("when you sign in to ") + words.sign_in_to + ","},
+        {claude_update_message(2), std::string("session on ") + words.this_computer + " will be killed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.text.find(c.expected), std::string::npos) << c.expected << " not in: " << c.text;
+#ifndef _WIN32
+        for (const char* other : {"Explorer", "Windows", "this PC"})
+            EXPECT_EQ(c.text.find(other), std::string::npos) << other << " in " << c.text;
+#endif
     }
 }

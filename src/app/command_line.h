@@ -29,8 +29,9 @@ Mode mode_of(const std::vector<std::string>& args);
 // "orvane 1.0.0"
 std::string version_line();
 
-// The `hook` command: records `word` as the state of the tab named by
-// ORVANE_TAB_ID, or deletes its file for "end". Never fails.
-void run_hook_subcommand(const std::string& word);
+// The `hook` command: records the state word of the tab named by
+// ORVANE_TAB_ID, or deletes its file for "end". The word is the one the
+// event on standard input calls for, else `argument`. Never fails.
+void run_hook_subcommand(const std::string& argument);
 
 }  // namespace orvane

@@ -15,4 +15,11 @@ std::optional<std::string> replace_file_contents(const std::filesystem::path& ta
                                                  const std::filesystem::path& temp,
                                                  std::string_view contents);
 
+// The same for a small file that other programs share a folder with: the
+// temporary file is a fresh one of this process (created exclusively, never
+// through a link, never a pipe), and the rename replaces whatever entry
+// stands at `target` (a link itself, not its target; a pipe without opening
+// it). Not flushed to disk: the content is only worth its latest value.
+std::optional<std::string> replace_small_file(const std::filesystem::path& target, std::string_view contents);
+
 }  // namespace orvane::platform

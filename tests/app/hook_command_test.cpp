@@ -5,6 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/process.h"
 #include "support/temp_dir.h"
 
@@ -113,4 +119,116 @@ TEST(WindowMode, NoDisplayExitsOneWithTheToolkitsError) {
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << r.err;
+}
+
+namespace {
+
+platform::ProcessResult run_hook_with_input(const std::string& argument, const std::string& input,
+                                            const test::TempDir& home) {
+    platform::ProcessOptions o;
+    o.env = {{"HOME", home.str()}, {"XDG_DATA_HOME", (home / "data").string()}, {"ORVANE_TAB_ID", "7-1"}};
+    o.timeout = std::chrono::seconds(20);
+    o.stdin_data = input;
+    return run_process({ORVANE_BINARY, "hook", argument}, o);
+}
+
+// Runs the hook with `stdin_fd` as its standard input and waits for it;
+// false when it had not ended after 10 s (it is killed then).
+bool hook_ends_with_stdin(int stdin_fd, const std::string& argument, const test::TempDir& home) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(stdin_fd, 0);
+        ::setenv("ORVANE_TAB_ID", "7-1", 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        ::setenv("HOME", home.str().c_str(), 1);
+        ::execl(ORVANE_BINARY, ORVANE_BINARY, "hook", argument.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ::usleep(10'000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return false;
+}
+
+}  // namespace
+
+TEST(HookCommand, TheEventOnStandardInputChoosesTheWord) {
+    test::TempDir home;
+    const fs::path file = home / "data/orvane/claude/7-1";
+    struct Step {
+        std::string argument;
+        std::string input;
+        std::optional<std::string> file_after;
+    };
+    const std::string tool_output(300 * 1024, 'x');
+    const Step steps[] = {
+        {"working", R"({"hook_event_name":"UserPromptSubmit","prompt":"go"})", "working"},
+        {"waiting", R"({"hook_event_name":"PermissionRequest","tool_name":"Bash"})", "waiting"},
+        {"working", R"({"hook_event_name":"PostToolUse","tool_response":{"stdout":")" + tool_output + "\"}}",
+         "working"},
+        // An entry of an older install bound every notification to waiting.
+        {"waiting", R"({"hook_event_name":"Notification","notification_type":"idle_prompt"})", "working"},
+        {"idle", R"({"hook_event_name":"Stop"})", "idle"},
+        {"waiting", "{\"hook_event_name\":\xff", "waiting"},  // unreadable: the argument's word
+        {"idle", "", "idle"},
+        {"end", R"({"hook_event_name":"SessionEnd"})", std::nullopt},
+    };
+    for (const auto& s : steps) {
+        auto r = run_hook_with_input(s.argument, s.input, home);
+        EXPECT_TRUE(r.success()) << s.input.substr(0, 60);
+        EXPECT_EQ(r.out + r.err, "");
+        EXPECT_EQ(read_file(file), s.file_after) << s.input.substr(0, 60);
+    }
+    // Only the state file, no temporary one left behind.
+    fs::remove(file);
+    EXPECT_TRUE(fs::is_empty(file.parent_path()));
+}
+
+TEST(HookCommand, AStandardInputThatNeverEndsOrIsATerminalDoesNotHoldTheHook) {
+    test::TempDir home;
+    const fs::path file = home / "data/orvane/claude/7-1";
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    // A writer that keeps its end open after the whole payload.
+    const std::string stop = R"({"hook_event_name":"Stop"})";
+    ASSERT_EQ(::write(p[1], stop.data(), stop.size()), ssize_t(stop.size()));
+    EXPECT_TRUE(hook_ends_with_stdin(p[0], "working", home));
+    EXPECT_EQ(read_file(file), "idle");
+    // One that never writes anything.
+    EXPECT_TRUE(hook_ends_with_stdin(p[0], "waiting", home));
+    EXPECT_EQ(read_file(file), "waiting");
+    ::close(p[0]);
+    ::close(p[1]);
+
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(hook_ends_with_stdin(slave, "working", home));
+    EXPECT_EQ(read_file(file), "working");
+    ::close(master);
+    ::close(slave);
+}
+
+TEST(HookCommand, ALinkOrAPipeAtTheStatePathIsReplacedNeverWrittenThrough) {
+    test::TempDir home;
+    const fs::path dir = home / "data/orvane/claude";
+    fs::create_directories(dir);
+    const fs::path elsewhere = home / "precious";
+    std::ofstream(elsewhere) << "keep";
+    fs::create_symlink(elsewhere, dir / "7-1");
+    ASSERT_TRUE(run_hook_with_input("working", "", home).success());
+    EXPECT_EQ(read_file(elsewhere), "keep");
+    EXPECT_FALSE(fs::is_symlink(dir / "7-1"));
+    EXPECT_EQ(read_file(dir / "7-1"), "working");
+
+    fs::remove(dir / "7-1");
+    ASSERT_EQ(::mkfifo((dir / "7-1").c_str(), 0600), 0);
+    auto r = run_hook_with_input("waiting", "", home);
+    EXPECT_TRUE(r.success() && !r.timed_out);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "7-1")));
+    EXPECT_EQ(read_file(dir / "7-1"), "waiting");
+    for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "7-1");
 }

@@ -54,4 +54,30 @@ std::optional<std::string> replace_file_contents(const std::filesystem::path& ta
     return std::nullopt;
 }
 
+std::optional<std::string> replace_small_file(const std::filesystem::path& target, std::string_view contents) {
+    // A dot name is never a tab id, and the process id keeps two writers apart.
+    std::filesystem::path temp = target.parent_path() /
+                                 ("." + target.filename().string() + ".orvane-tmp-" + std::to_string(::getpid()));
+    ::unlink(temp.c_str());  // one left by an earlier process with this id
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return errno_text(errno);
+    for (std::size_t done = 0; done < contents.size();) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return errno_text(err);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return errno_text(err);
+    }
+    return std::nullopt;
+}
+
 }  // namespace orvane::platform

@@ -154,17 +154,20 @@ std::variant<json, std::string> read_json_file(const fs::path& path) {
     return parse_json_text(path, r.text);
 }
 
+bool is_own_hook_entry(const json& entry) {
+    if (!entry.is_object()) return false;
+    auto cmd = entry.find("command");
+    if (cmd == entry.end() || !cmd->is_string()) return false;
+    std::string lower = text::to_lower_unicode(cmd->get_ref<const std::string&>());
+    return lower.find("orvane") != std::string::npos && lower.find(" hook ") != std::string::npos;
+}
+
 bool is_own_hook_group(const json& group) {
     if (!group.is_object()) return false;
     auto it = group.find("hooks");
     if (it == group.end() || !it->is_array()) return false;
-    for (const auto& entry : *it) {
-        if (!entry.is_object()) continue;
-        auto cmd = entry.find("command");
-        if (cmd == entry.end() || !cmd->is_string()) continue;
-        std::string lower = text::to_lower_unicode(cmd->get_ref<const std::string&>());
-        if (lower.find("orvane") != std::string::npos && lower.find(" hook ") != std::string::npos) return true;
-    }
+    for (const auto& entry : *it)
+        if (is_own_hook_entry(entry)) return true;
     return false;
 }
 
@@ -216,10 +219,26 @@ json with_own_hooks(json root, const std::string& exe_form) {
     for (const auto& b : hook_bindings) {
         json& list = hooks[std::string(b.event)];
         if (!list.is_array()) list = json::array();
+        // Our group takes the place of the first one of ours; further ones
+        // go. The user's own entries in a group of ours stay where they were.
         json kept = json::array();
-        for (auto& g : list)
-            if (!is_own_hook_group(g)) kept.push_back(std::move(g));
-        kept.push_back(own_group(b, exe_form));
+        bool placed = false;
+        for (auto& g : list) {
+            if (!is_own_hook_group(g)) {
+                kept.push_back(std::move(g));
+                continue;
+            }
+            json users = json::array();
+            for (auto& entry : g["hooks"])
+                if (!is_own_hook_entry(entry)) users.push_back(std::move(entry));
+            if (!users.empty()) {
+                g["hooks"] = std::move(users);
+                kept.push_back(std::move(g));
+            }
+            if (!placed) kept.push_back(own_group(b, exe_form));
+            placed = true;
+        }
+        if (!placed) kept.push_back(own_group(b, exe_form));
         list = std::move(kept);
     }
     return root;

@@ -18,11 +18,17 @@ struct HookBinding {
     std::string_view word;
 };
 
-inline constexpr std::array<HookBinding, 6> hook_bindings{{
+// A permission prompt asks at once (PermissionRequest) and is announced
+// later (Notification, of the permission_prompt kind only: other kinds, such
+// as the reminder after a minute at the prompt, wait for nobody); a tool
+// that ran after the user approved it means work goes on.
+inline constexpr std::array<HookBinding, 8> hook_bindings{{
     {"SessionStart", std::nullopt, "idle"},
     {"UserPromptSubmit", std::nullopt, "working"},
     {"PreToolUse", "*", "working"},
-    {"Notification", std::nullopt, "waiting"},
+    {"PermissionRequest", "*", "waiting"},
+    {"PostToolUse", "*", "working"},
+    {"Notification", "permission_prompt", "waiting"},
     {"Stop", std::nullopt, "idle"},
     {"SessionEnd", std::nullopt, "end"},
 }};
@@ -36,8 +42,10 @@ std::optional<std::filesystem::path> claude_settings_path();
 // A missing file or one holding only white space reads as an empty object.
 std::variant<nlohmann::json, std::string> read_json_file(const std::filesystem::path& path);
 
-// An object whose "hooks" array holds an entry whose command, lower-cased,
-// contains "orvane" and " hook ".
+// A hook entry whose command, lower-cased, contains "orvane" and " hook ",
+// whichever word and executable path an older install wrote.
+bool is_own_hook_entry(const nlohmann::json& entry);
+// An object whose "hooks" array holds such an entry.
 bool is_own_hook_group(const nlohmann::json& group);
 
 // The executable as it is written into the hook commands. Claude Code runs

@@ -97,7 +97,8 @@ ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now)
             if (!S_ISDIR(st.st_mode)) ::unlinkat(dir, name, 0);
             continue;
         }
-        if (!S_ISREG(st.st_mode)) continue;
+        // A dot name is the hook command's file on its way in, not a tab's.
+        if (!S_ISREG(st.st_mode) || name[0] == '.') continue;
         auto text = read_state_bytes(dir, name);
         if (!text) continue;
         auto state = parse_hook_state(*text);

@@ -204,7 +204,7 @@ TEST_F(ClaudeHooks, TheCommandRunsTheExecutableThroughAShell) {
     EXPECT_FALSE(fs::exists(root / "pwned"));
 }
 
-TEST_F(ClaudeHooks, InstalledTestNeedsEverySixEvents) {
+TEST_F(ClaudeHooks, InstalledTestNeedsEveryEvent) {
     ASSERT_TRUE(install().ok);
     EXPECT_TRUE(claude_hooks_installed());
     json doc = json::parse(test::file_text(settings));
@@ -213,4 +213,30 @@ TEST_F(ClaudeHooks, InstalledTestNeedsEverySixEvents) {
     EXPECT_FALSE(claude_hooks_installed(settings));
     put(settings, "[]");
     EXPECT_FALSE(claude_hooks_installed(settings));
+}
+
+TEST_F(ClaudeHooks, AnOlderInstallIsMissingEventsAndIsReplacedInPlace) {
+    // What an install before the permission and tool-result events wrote.
+    json old = json::object();
+    const std::pair<const char*, const char*> rows[] = {{"SessionStart", "idle"}, {"UserPromptSubmit", "working"},
+                                                        {"PreToolUse", "working"}, {"Notification", "waiting"},
+                                                        {"Stop", "idle"}, {"SessionEnd", "end"}};
+    for (auto [event, word] : rows)
+        old["hooks"][event] = json::array(
+            {{{"hooks", json::array({{{"type", "command"}, {"command", "/old/orvane hook " + std::string(word)}}})}},
+             {{"hooks", json::array({{{"type", "command"}, {"command", "mine"}}})}}});
+    fs::create_directories(settings.parent_path());
+    put(settings, old.dump());
+    EXPECT_FALSE(claude_hooks_installed(settings));  // the panel offers the installation again
+    ASSERT_TRUE(install().ok);
+    EXPECT_TRUE(claude_hooks_installed(settings));
+    json hooks = json::parse(test::file_text(settings))["hooks"];
+    for (auto [event, word] : rows) {
+        ASSERT_EQ(hooks[event].size(), 2u) << event;
+        EXPECT_EQ(hooks[event][0]["hooks"][0]["command"], kExe.string() + " hook " + word) << event;
+        EXPECT_EQ(hooks[event][1]["hooks"][0]["command"], "mine") << event;
+    }
+    EXPECT_EQ(hooks["Notification"][0]["matcher"], "permission_prompt");
+    EXPECT_EQ(hooks["PermissionRequest"][0]["hooks"][0]["command"], kExe.string() + " hook waiting");
+    EXPECT_EQ(hooks["PostToolUse"][0]["hooks"][0]["command"], kExe.string() + " hook working");
 }

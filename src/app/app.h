@@ -3,7 +3,7 @@
 //
 // App::create builds it step by step (app_startup.cpp); App::update runs the
 // frame's steps in order (app_update.cpp), each step a member function of its
-// own so that every step can be filled in without touching the others.
+// own, so a frame runs headless in tests and a step changes alone.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,7 @@
 #include "terminal/pty/tab_session.h"
 #include "ui/confirm_dialogs.h"
 #include "ui/diff_window.h"
+#include "ui/sidebar_panel.h"
 #include "watchers/claude/activity.h"
 #include "watchers/claude/kill_all.h"
 #include "watchers/git/git_watcher.h"
@@ -68,7 +69,7 @@ public:
     ~App() override;
     Rgba clear_color() const override { return {}; }  // transparent black
 
-    // ---- members, in the order the application state lists them ----
+    // ---- state ----
     PendingConfirm pending_confirm;
     Config config;
     std::optional<std::filesystem::path> config_path;
@@ -79,10 +80,10 @@ public:
     Shared<std::vector<std::uint32_t>> port_watch_pids = make_shared_cell<std::vector<std::uint32_t>>();
     Shared<ListeningPorts> listening_ports = make_shared_cell<ListeningPorts>();
     Shared<std::set<std::uint32_t>> claude_tab_pids = make_shared_cell<std::set<std::uint32_t>>();
-    std::optional<RenameField> rename;        // rename_index with rename_text
-    std::optional<PaletteState> palette;      // palette_query with palette_selected
+    std::optional<RenameField> rename;        // the open rename field
+    std::optional<PaletteState> palette;      // the open command palette
     std::optional<DiffView> diff_view;        // the open diff window
-    std::optional<Toast> toast;               // toast_text with toast_shown_at
+    std::optional<Toast> toast;               // the notice on screen
     std::string window_title;
     Shared<ClaudeStates> claude_states = make_shared_cell<ClaudeStates>();
     TabNameEdits tab_name_edits;              // folder key -> name, absent: removed
@@ -171,6 +172,9 @@ public:
     void update_session_and_save(Frame& frame);
 
     // ---- the right panel ----
+    // A copy of tab i's listening ports, taken under the share's lock; empty
+    // without a shell process id or an entry.
+    std::vector<ListeningPort> tab_ports(std::size_t i) const;
     // What the panel shows of the active tab (an existing tab), copied from
     // each share in turn.
     ui::RightPanelSnapshot right_panel_snapshot() const;
@@ -178,8 +182,9 @@ public:
     // requests: the hook installation first, then the Claude Code update.
     void right_panel(Frame& frame);
 
-    // ---- what the steps ask of parts wired in later ----
-    // Whether Claude runs in tab i (working, waiting or idle).
+    // ---- what the steps ask of the tabs and the configuration ----
+    // Whether Claude runs in tab i (working, waiting or idle), as this
+    // frame's Claude step found it.
     bool tab_runs_claude(std::size_t i) const;
     // Whether any tab has Claude running, asked of each tab afresh: the
     // close request comes before the frame's Claude step stores the states.
@@ -196,6 +201,9 @@ public:
     Rgba surface_color() const;
     // Writes the configuration now (and stops the save clock).
     void save_config(Instant now);
+    // Import and export through the file dialogs, each with its toast.
+    void import_config(Frame& frame);
+    void export_config(Frame& frame);
 
     // ---- the Claude Code integration ----
     // Tab `index`'s Claude state (an existing tab).
@@ -232,6 +240,8 @@ public:
     // Runs one action in this frame; only GoToTab reads the argument.
     void run_action(Frame& frame, Action action, std::uint64_t argument = 0);
 
+    // The release the update check found, as the panels show it.
+    std::optional<ui::ReleaseBadge> release_badge() const;
     // Opens a tab in the default start folder and types the install command
     // into it; nothing is typed when the tab cannot be started.
     void install_latest_release();

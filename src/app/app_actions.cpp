@@ -5,7 +5,6 @@
 
 #include <imgui.h>
 
-#include "app/action_seams.h"
 #include "app/app.h"
 #include "platform/open_default.h"
 #include "platform/process.h"
@@ -43,18 +42,18 @@ void App::run_action(Frame& frame, Action action, std::uint64_t argument) {
     case Action::DuplicateTab: {
         if (action == Action::DuplicateTab && !has_tab) return;
         const std::string folder =
-            action == Action::NewTab ? seams::default_start_folder() : seams::tab_folder(*this, active_tab);
-        seams::spawn_tab(*this, frame, folder);
+            action == Action::NewTab ? default_start_folder() : tab_cwd(tabs[active_tab]);
+        spawn_tab(folder);
         if (tab_count() > 0) active_tab = tab_count() - 1;
         return;
     }
     case Action::CloseTab:
-        if (has_tab && seams::claude_active_in(*this, active_tab)) pending_confirm = PendingConfirm::close_tab(active_tab);
-        else seams::close_tab(*this, frame, active_tab);
+        if (has_tab && tab_runs_claude(active_tab)) pending_confirm = PendingConfirm::close_tab(active_tab);
+        else close_tab(frame, active_tab);
         return;
     case Action::RenameTab:
         if (!has_tab) return;
-        rename = RenameField{active_tab, seams::tab_name(*this, active_tab)};
+        rename = RenameField{active_tab, tab_display_name(active_tab)};
         return;
     case Action::NextTab:
         if (n > 0) active_tab = (active_tab + 1) % n;
@@ -80,39 +79,39 @@ void App::run_action(Frame& frame, Action action, std::uint64_t argument) {
         return;
     case Action::ClearScrollback:
         if (!has_tab) return;
-        seams::clear_scrollback(*this, active_tab);
-        seams::write_to_tab(*this, active_tab, std::string(1, '\x0c'));
+        clear_scrollback(tabs[active_tab]);
+        write_to_tab(tabs[active_tab], std::string(1, '\x0c'));
         return;
     case Action::CopyFolderPath: {
         if (!has_tab) return;
-        const std::string folder = seams::tab_folder(*this, active_tab);
+        const std::string folder = tab_cwd(tabs[active_tab]);
         if (copy_to_clipboard(folder)) show_toast("Copied " + folder);
         return;
     }
     case Action::OpenInExplorer:
-        if (has_tab) platform::open_with_default_handler(seams::tab_folder(*this, active_tab));
+        if (has_tab) platform::open_with_default_handler(tab_cwd(tabs[active_tab]));
         return;
     case Action::OpenInVsCode:
-        if (has_tab) open_in_vs_code(*this, frame, seams::tab_folder(*this, active_tab));
+        if (has_tab) open_in_vs_code(*this, frame, tab_cwd(tabs[active_tab]));
         return;
     case Action::OpenConfigFile:
         save_config(frame.now);
         if (config_path) platform::open_with_default_handler(config_path->string());
         return;
     case Action::ImportConfig:
-        seams::import_config(*this, frame);
+        import_config(frame);
         return;
     case Action::ExportConfig:
-        seams::export_config(*this, frame);
+        export_config(frame);
         return;
     case Action::EnableClaudeHooks:
-        seams::enable_claude_hooks(*this, frame);
+        enable_claude_hooks();
         return;
     case Action::UpdateClaudeCode:
         if (!kill_all_job) confirm_claude_update = true;
         return;
     case Action::InstallUpdate:
-        seams::install_latest_release(*this, frame);
+        install_latest_release();
         return;
     case Action::TogglePalette:
         if (palette) palette.reset();

@@ -1,5 +1,4 @@
 // The frame and start-up steps of the Claude Code integration.
-#include "app/action_seams.h"
 #include <mutex>
 
 #include "app/app.h"

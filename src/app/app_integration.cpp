@@ -49,6 +49,12 @@ void App::update_release_notice(Frame& frame) {
     announced_update = info->version;
 }
 
+std::optional<ui::ReleaseBadge> App::release_badge() const {
+    auto info = read_update_info(update_info);
+    if (!info) return std::nullopt;
+    return ui::ReleaseBadge{info->version, info->notes};
+}
+
 void App::install_latest_release() {
     const std::size_t before = tabs.size();
     spawn_tab(default_start_folder());

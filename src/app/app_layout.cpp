@@ -4,11 +4,11 @@
 
 #include <imgui.h>
 
-#include "app/action_seams.h"
 #include "app/app.h"
 #include "app/command_table.h"
 #include "app/palette_model.h"
 #include "app/shortcuts.h"
+#include "integration/autostart.h"
 #include "ui/settings_window.h"
 
 #include <imgui.h>
@@ -61,15 +61,15 @@ void App::update_settings_window(Frame& frame) {
     if (!settings_open) return;
     ui::SettingsContext ctx;
     ctx.backdrop_failed = &backdrop_failed;
-    ctx.release = seams::read_update_info(*this);
+    ctx.release = release_badge();
     ctx.update_host = update_service_host();
-    ctx.set_launch_at_sign_in = seams::set_launch_at_sign_in;
+    ctx.set_launch_at_sign_in = set_launch_at_sign_in;
     std::optional<std::string> notice;
     ctx.notice = &notice;
     ui::SettingsOutcome outcome;
     const bool closed = ui::show_settings_window(config, outcome, ctx, frame.input);
     if (notice) show_toast(std::move(*notice));
-    if (outcome.install_requested) seams::install_latest_release(*this, frame);
+    if (outcome.install_requested) install_latest_release();
     if (outcome.palette_changed) {
         set_active_palette(palette_index_for_name(config.palette));
         apply_palette_visuals(ImGui::GetCurrentContext());

@@ -5,7 +5,6 @@
 
 #include <imgui.h>
 
-#include "app/action_seams.h"
 #include "app/app.h"
 #include "app/side_panel.h"
 #include "platform/process.h"
@@ -36,17 +35,25 @@ ui::RightPanelServices right_panel_services(const platform::Repaint& repaint) {
 
 }  // namespace
 
+std::vector<ListeningPort> App::tab_ports(std::size_t i) const {
+    const auto& pid = tabs[i].child_pid;
+    if (!pid) return {};
+    std::lock_guard g(listening_ports->lock);
+    auto it = listening_ports->value.find(*pid);
+    return it == listening_ports->value.end() ? std::vector<ListeningPort>{} : it->second;
+}
+
 ui::RightPanelSnapshot App::right_panel_snapshot() const {
     ui::RightPanelSnapshot snap;
     const TabSession& tab = tabs[active_tab];
     snap.folder = tab_cwd(tab);
     // One share at a time, each for the time of a copy.
-    snap.ports = seams::tab_ports(*this, active_tab);
+    snap.ports = tab_ports(active_tab);
     {
         std::lock_guard g(git_status->lock);
         if (auto it = git_status->value.find(snap.folder); it != git_status->value.end()) snap.git = it->second;
     }
-    snap.activity = seams::tab_activity(*this, active_tab);
+    snap.activity = tab_activity(active_tab);
     snap.hooks_installed = hooks_installed;
     snap.update_job_running = kill_all_job.has_value();
     return snap;
@@ -58,7 +65,7 @@ void App::right_panel(Frame& frame) {
     ImGui::BeginChild("##right-panel-scroll", ImVec2(0, 0), false, ImGuiWindowFlags_None);
     ui::right_panel_content(snap, right_panel_services(repaint), diff_view, requests, float(ImGui::GetTime()));
     ImGui::EndChild();
-    if (requests.enable_hooks_requested) seams::enable_claude_hooks(*this, frame);
+    if (requests.enable_hooks_requested) enable_claude_hooks();
     if (requests.claude_update_requested) run_action(frame, Action::UpdateClaudeCode, 0);
 }
 

@@ -1,9 +1,12 @@
 // The left panel's host: what the header and the tab rows show, the toolbar
 // buttons' actions, and carrying out the tab list's one report per frame
 // (selecting, renaming, closing and the context menu's words).
+#include <map>
+#include <mutex>
+#include <optional>
+
 #include <imgui.h>
 
-#include "app/action_seams.h"
 #include "app/app.h"
 #include "app/folder_key.h"
 #include "app/side_panel.h"
@@ -14,12 +17,58 @@
 namespace orvane {
 namespace {
 
+// What a tab row needs of a tab besides its name and folder.
+struct TabRowState {
+    ActivityState activity = ActivityState::NotRunning;
+    bool needs_you_seen = false;
+    ui::RowTimes times;  // read under the tab's lock
+    std::optional<std::uint32_t> child_pid;
+};
+
+TabRowState tab_row_state(const App& app, std::size_t i) {
+    const TabSession& tab = app.tabs[i];
+    TabRowState st;
+    st.activity = app.tab_activity(i);
+    st.needs_you_seen = tab.needs_you_seen;
+    st.child_pid = tab.child_pid;
+    st.times.activity_seen_at = tab.activity_seen_at;
+    st.times.done_seen_at = tab.done_seen_at;
+    if (tab.shared) {
+        std::lock_guard g(tab.shared->lock);
+        const TabShared& s = tab.shared->value;
+        st.times.last_output = s.last_output;
+        st.times.burst_start = s.burst_start;
+        st.times.unsent_chars = std::size_t(s.unsent_chars);
+        st.times.running = s.running;
+        st.times.bell = s.bell;
+    }
+    return st;
+}
+
+// How many listening ports each tab shell has, and whether a Claude process
+// owns any; copied once under the share's lock.
+struct PortSummary {
+    std::size_t count = 0;
+    bool any_claude = false;
+};
+
+std::map<std::uint32_t, PortSummary> ports_by_shell(const App& app) {
+    std::map<std::uint32_t, PortSummary> out;
+    std::lock_guard g(app.listening_ports->lock);
+    for (const auto& [pid, ports] : app.listening_ports->value) {
+        PortSummary& sum = out[pid];
+        sum.count = ports.size();
+        for (const auto& p : ports) sum.any_claude = sum.any_claude || p.is_claude;
+    }
+    return out;
+}
+
 class AppSidebarHost final : public ui::SidebarHost {
 public:
     AppSidebarHost(App& app, Frame& frame) : app_(app), frame_(frame) {}
 
     ui::SidebarHeaderView header() override {
-        return {app_.config.title, seams::read_update_info(app_), app_.kill_all_job.has_value()};
+        return {app_.config.title, app_.release_badge(), app_.kill_all_job.has_value()};
     }
 
     void toolbar(ui::ToolbarChoice choice) override {
@@ -29,7 +78,7 @@ public:
     ui::TabListView tab_rows() override {
         // Both watcher shares are copied once, one after the other; neither
         // lock is held while drawing.
-        const auto ports = seams::ports_by_shell(app_);
+        const auto ports = ports_by_shell(app_);
         const GitStatusMap git = read_shared(app_.git_status);
         ui::TabListView view;
         view.active_tab = app_.active_tab;
@@ -37,10 +86,10 @@ public:
         view.rows.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             ui::TabRowView row;
-            row.name = seams::tab_name(app_, i);
-            row.folder = seams::tab_folder(app_, i);
+            row.name = app_.tab_display_name(i);
+            row.folder = tab_cwd(app_.tabs[i]);
             row.folder_key = folder_key(row.folder);
-            const seams::TabRowState st = seams::tab_row_state(app_, i);
+            const TabRowState st = tab_row_state(app_, i);
             row.activity = st.activity;
             row.needs_you_seen = st.needs_you_seen;
             row.flags = ui::row_flags(st.times, i == app_.active_tab, app_.config.done_badge_after_secs, frame_.now);
@@ -54,7 +103,7 @@ public:
             view.rows.push_back(std::move(row));
         }
         if (app_.rename && app_.rename->index < n)
-            view.rename = ui::RenameRowView{app_.rename->index, seams::tab_folder(app_, app_.rename->index),
+            view.rename = ui::RenameRowView{app_.rename->index, tab_cwd(app_.tabs[app_.rename->index]),
                                             &app_.rename->text};
         return view;
     }
@@ -92,7 +141,7 @@ void commit_rename(App& app, Frame& frame) {
     const RenameField field = std::move(*app.rename);
     app.rename.reset();
     if (field.index >= app.tab_count()) return;
-    const std::string folder = seams::tab_folder(app, field.index);
+    const std::string folder = tab_cwd(app.tabs[field.index]);
     const std::string key = folder_key(folder);
     const std::string name(text::trim_unicode_space(field.text));
     if (!name.empty()) app.config.tab_names[key] = name;
@@ -110,13 +159,13 @@ void carry_out_row_word(App& app, Frame& frame, std::size_t t, std::string_view 
     if (word == "select") {
         app.active_tab = t;
     } else if (word == "rename") {
-        app.rename = RenameField{t, seams::tab_name(app, t)};
+        app.rename = RenameField{t, app.tab_display_name(t)};
     } else if (word == "commit-rename") {
         commit_rename(app, frame);
     } else if (word == "cancel-rename") {
         app.rename.reset();
     } else if (word == "close") {
-        if (t >= app.tab_count() || !seams::claude_active_in(app, t)) seams::close_tab(app, frame, t);
+        if (t >= app.tab_count() || !app.tab_runs_claude(t)) app.close_tab(frame, t);
         else app.pending_confirm = PendingConfirm::close_tab(t);
     } else {
         app.active_tab = t;

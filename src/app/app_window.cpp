@@ -2,7 +2,6 @@
 // confirmation, and the title.
 #include <string>
 
-#include "app/action_seams.h"
 #include "app/app.h"
 #include "app/frame_rules.h"
 #include "ui/confirm_dialogs.h"
@@ -29,7 +28,7 @@ void App::update_close_confirmation(Frame& frame) {
             pending_confirm = PendingConfirm::none();
             return;
         }
-        message = ui::close_tab_message(seams::tab_name(*this, pending_confirm.tab));
+        message = ui::close_tab_message(tab_display_name(pending_confirm.tab));
     }
     ui::ConfirmChoice cell = ui::ConfirmChoice::Undecided;
     const bool dismissed = ui::close_confirm_modal(message, cell, frame.input);

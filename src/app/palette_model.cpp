@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/action_seams.h"
 #include "app/app.h"
 #include "text/unicode.h"
 #include "ui/command_palette_view.h"
@@ -40,7 +39,7 @@ std::vector<PaletteItem> build_palette_items(const App& app) {
     if (!app.palette) return {};
     std::vector<std::string> names;
     names.reserve(app.tab_count());
-    for (std::size_t i = 0; i < app.tab_count(); ++i) names.push_back(seams::tab_name(app, i));
+    for (std::size_t i = 0; i < app.tab_count(); ++i) names.push_back(app.tab_display_name(i));
     return build_palette_items(text::to_lower_unicode(app.palette->query), command_table(), names);
 }
 

@@ -183,4 +183,11 @@ std::string tab_cwd(const TabSession& tab) {
     return tab.shared->value.working_folder;
 }
 
+void clear_scrollback(const TabSession& tab) {
+    if (!tab.terminal) return;
+    auto guard = tab.terminal->lock();
+    guard->clear_history();
+    guard->scroll_to_bottom();
+}
+
 }  // namespace orvane

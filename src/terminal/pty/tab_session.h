@@ -101,6 +101,10 @@ void add_tab_environment(platform::PtyCommand& cmd, const std::string& tab_id);
 // A copy of the tab's working folder, taken under its lock.
 std::string tab_cwd(const TabSession& tab);
 
+// Under the tab's terminal lock: drops the lines above the screen and
+// scrolls the view back to the bottom.
+void clear_scrollback(const TabSession& tab);
+
 // Writes bytes to the tab's shell: stamps last_input, updates the unsent
 // count, then queues the buffer (dropped quietly when the writer has ended).
 void write_to_tab(TabSession& tab, std::string bytes);

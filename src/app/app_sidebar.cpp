@@ -154,26 +154,26 @@ void commit_rename(App& app, Frame& frame) {
     app.show_toast(name.empty() ? "Name removed for " + f : f + " is now \u201c" + name + "\u201d \u2014 saved");
 }
 
-void carry_out_row_word(App& app, Frame& frame, std::size_t t, std::string_view word) {
-    if (word.empty()) return;
-    if (word == "select") {
+void carry_out_row_word(App& app, Frame& frame, std::size_t t, ui::RowWord word) {
+    // The menu's entries that act on the tab as the active one.
+    auto run_on = [&](Action a) {
         app.active_tab = t;
-    } else if (word == "rename") {
-        app.rename = RenameField{t, app.tab_display_name(t)};
-    } else if (word == "commit-rename") {
-        commit_rename(app, frame);
-    } else if (word == "cancel-rename") {
-        app.rename.reset();
-    } else if (word == "close") {
+        app.run_action(frame, a);
+    };
+    switch (word) {
+    case ui::RowWord::None: return;
+    case ui::RowWord::Select: app.active_tab = t; return;
+    case ui::RowWord::Rename: app.rename = RenameField{t, app.tab_display_name(t)}; return;
+    case ui::RowWord::CommitRename: commit_rename(app, frame); return;
+    case ui::RowWord::CancelRename: app.rename.reset(); return;
+    case ui::RowWord::Close:
         if (t >= app.tab_count() || !app.tab_runs_claude(t)) app.close_tab(frame, t);
         else app.pending_confirm = PendingConfirm::close_tab(t);
-    } else {
-        app.active_tab = t;
-        Action a = word == "duplicate"   ? Action::DuplicateTab
-                   : word == "copy-path" ? Action::CopyFolderPath
-                   : word == "explorer"  ? Action::OpenInExplorer
-                                         : Action::OpenInVsCode;
-        app.run_action(frame, a);
+        return;
+    case ui::RowWord::Duplicate: run_on(Action::DuplicateTab); return;
+    case ui::RowWord::CopyPath: run_on(Action::CopyFolderPath); return;
+    case ui::RowWord::Explorer: run_on(Action::OpenInExplorer); return;
+    case ui::RowWord::VsCode: run_on(Action::OpenInVsCode); return;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include "app/version.h"
+#include "version/version.h"
 #include "platform/system.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
 #include "app/frame_rules.h"
 
-#include "app/version.h"
+#include "version/version.h"
 #include "text/unicode.h"
 
 namespace orvane {

@@ -26,7 +26,7 @@ std::optional<ui::GitSummary> git_summary(const GitStatusMap& git, const std::st
 // shows the notice.
 void commit_rename(App& app, Frame& frame);
 
-// Carries out one row word for tab t (an empty word does nothing).
-void carry_out_row_word(App& app, Frame& frame, std::size_t t, std::string_view word);
+// Carries out one row word for tab t (None does nothing).
+void carry_out_row_word(App& app, Frame& frame, std::size_t t, ui::RowWord word);
 
 }  // namespace orvane

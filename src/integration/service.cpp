@@ -4,7 +4,6 @@ namespace orvane {
 
 std::string update_service_base() { return ORVANE_UPDATE_SERVICE; }
 std::string installer_signer() { return ORVANE_INSTALLER_SIGNER; }
-std::string program_version() { return ORVANE_VERSION; }
 
 std::string powershell_single_quoted(std::string_view text) {
     std::string out = "'";

@@ -1,6 +1,6 @@
-// The update service: its base address, the program's version and the build
-// this program asks for, and how requests to it are made (curl with an
-// argument vector; values never pass through a shell).
+// The update service: its base address, the build this program asks for,
+// and how requests to it are made (curl with an argument vector; values never
+// pass through a shell).
 #pragma once
 #include <chrono>
 #include <string>
@@ -13,8 +13,6 @@ namespace orvane {
 std::string update_service_base();
 // Fingerprint of the key that must have signed the installer script (a build setting).
 std::string installer_signer();
-// The running program's version, sent with every request.
-std::string program_version();
 
 // The operating system and processor of this build, as the service names them.
 inline constexpr const char* kReleaseOs = "linux";

@@ -12,6 +12,7 @@
 #include "integration/uuid.h"
 #include "platform/process.h"
 #include "text/unicode.h"
+#include "version/version.h"
 
 namespace orvane {
 
@@ -36,7 +37,7 @@ std::string usage_event_json(const TelemetryIds& ids, UsageEvent event) {
                            {"installId", ids.install_id},
                            {"os", kReleaseOs},
                            {"sessionId", ids.session_id},
-                           {"version", program_version()}};
+                           {"version", kVersion}};
     return body.dump();
 }
 

@@ -9,6 +9,7 @@
 #include "integration/service.h"
 #include "platform/process.h"
 #include "text/unicode.h"
+#include "version/version.h"
 
 namespace orvane {
 
@@ -84,7 +85,7 @@ std::optional<UpdateInfo> parse_check_response(std::string_view body) {
 }
 
 std::string update_check_url(const std::string& base) {
-    return base + "/api/updates/check?current=" + program_version() + "&channel=stable";
+    return base + "/api/updates/check?current=" + std::string(kVersion) + "&channel=stable";
 }
 
 void run_one_update_check(const UpdateInfoShare& share, const platform::Repaint& repaint,

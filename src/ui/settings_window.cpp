@@ -7,6 +7,7 @@
 
 #include "platform/desktop_words.h"
 #include "ui/widgets.h"
+#include "version/version.h"
 
 namespace orvane::ui {
 namespace {
@@ -47,7 +48,7 @@ bool palette_option_row(const Palette& pal, bool selected) {
 }
 
 void settings_version_row(const SettingsContext& ctx, bool& install_requested) {
-    colored_label("orvane 1.0.0", current_palette().muted);
+    colored_label(std::string("orvane ") + kVersion, current_palette().muted);
     if (ctx.release) {
         ImGui::SameLine();
         // The version is outside text: drawn as given, never part of the id.

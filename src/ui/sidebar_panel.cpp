@@ -4,11 +4,10 @@
 
 #include "text/unicode.h"
 #include "ui/widgets.h"
+#include "version/version.h"
 
 namespace orvane::ui {
 namespace {
-
-constexpr const char* kRunningVersion = "1.0.0";
 
 // A small button whose label is fixed text drawn in `color`.
 bool small_button_colored(const char* label, Rgba color) {
@@ -54,7 +53,7 @@ std::string header_title(std::string_view title_setting) {
 }
 
 std::string release_hover_text(const ReleaseBadge& release) {
-    return "Install orvane " + release.version + " (you are on " + kRunningVersion + ")\n\n" + release.notes;
+    return "Install orvane " + release.version + " (you are on " + kVersion + ")\n\n" + release.notes;
 }
 
 ToolbarChoice import_export_menu() {

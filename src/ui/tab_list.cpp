@@ -130,9 +130,9 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
         ImGui::EndTooltip();
     }
 
-    if (clicked) slot.report(i, "select");
-    if (double_clicked) slot.report(i, "rename");
-    if (middle) slot.report(i, "close");
+    if (clicked) slot.report(i, RowWord::Select);
+    if (double_clicked) slot.report(i, RowWord::Rename);
+    if (middle) slot.report(i, RowWord::Close);
     if (ImGui::BeginPopupContextItem("##menu")) {
         tab_context_menu(slot, i);
         ImGui::EndPopup();
@@ -152,8 +152,8 @@ void rename_row(const RenameRowView& rename, TabRowAction& slot, const platform:
     // the pointer is pressing (a row's click completes on release).
     if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     if (rename.buffer) ImGui::InputTextWithHint("##rename", "empty = folder name", rename.buffer);
-    if (enter) slot.report(rename.index, "commit-rename");
-    else if (escape) slot.report(rename.index, "cancel-rename");
+    if (enter) slot.report(rename.index, RowWord::CommitRename);
+    else if (escape) slot.report(rename.index, RowWord::CancelRename);
 }
 
 void tab_list(const TabListView& view, TabRowAction& slot, const platform::InputEvents& input, float t) {
@@ -168,10 +168,10 @@ void tab_list(const TabListView& view, TabRowAction& slot, const platform::Input
 
 void tab_context_menu(TabRowAction& slot, std::size_t index) {
     static const std::string open_folder = std::string("Open in ") + platform::desktop_words().file_manager;
-    const std::pair<const char*, const char*> entries[] = {
-        {"Rename (bound to folder)", "rename"}, {"Duplicate", "duplicate"},
-        {"Copy path", "copy-path"},            {open_folder.c_str(), "explorer"},
-        {"Open in VS Code", "vscode"},         {"Close", "close"},
+    const std::pair<const char*, RowWord> entries[] = {
+        {"Rename (bound to folder)", RowWord::Rename}, {"Duplicate", RowWord::Duplicate},
+        {"Copy path", RowWord::CopyPath},              {open_folder.c_str(), RowWord::Explorer},
+        {"Open in VS Code", RowWord::VsCode},          {"Close", RowWord::Close},
     };
     for (const auto& [label, word] : entries) {
         if (ImGui::Button(label)) {

@@ -17,13 +17,17 @@ namespace orvane::ui {
 using RowClock = std::chrono::steady_clock;
 using RowInstant = RowClock::time_point;
 
-// The row's one report of the frame: a tab index and a row word; an empty
-// word reports nothing. Every report replaces the one before.
+// What a row asks of its tab: a click, a double click, the rename field's
+// Enter or Escape, a middle click or one of the context menu's entries.
+enum class RowWord { None, Select, Rename, CommitRename, CancelRename, Close, Duplicate, CopyPath, Explorer, VsCode };
+
+// The row's one report of the frame: a tab index and a row word; None
+// reports nothing. Every report replaces the one before.
 struct TabRowAction {
     std::size_t tab = 0;
-    std::string_view word;  // one of the fixed row words, or empty
-    bool empty() const { return word.empty(); }
-    void report(std::size_t t, std::string_view w) {
+    RowWord word = RowWord::None;
+    bool empty() const { return word == RowWord::None; }
+    void report(std::size_t t, RowWord w) {
         tab = t;
         word = w;
     }

@@ -61,19 +61,19 @@ TEST(TabListView, ClicksReportSelectRenameAndClose) {
     gui.pointer(100, row_middle(1), 0);
     TabRowAction a = frame();
     EXPECT_EQ(a.tab, 1u);
-    EXPECT_EQ(a.word, "select");
+    EXPECT_EQ(a.word, RowWord::Select);
     gui.pointer(100, row_middle(1));
     EXPECT_TRUE(frame().empty());
     // The second press of a double click reports rename, not select.
     gui.pointer(100, row_middle(1), 0);
     a = frame();
-    EXPECT_EQ(a.word, "rename");
+    EXPECT_EQ(a.word, RowWord::Rename);
     EXPECT_EQ(a.tab, 1u);
     gui.pointer(100, row_middle(2));
     frame();
     gui.pointer(100, row_middle(2), 2);
     a = frame();
-    EXPECT_EQ(a.word, "close");
+    EXPECT_EQ(a.word, RowWord::Close);
     EXPECT_EQ(a.tab, 2u);
 }
 
@@ -84,20 +84,20 @@ TEST(TabListView, RenameRowReportsEnterBeforeEscapeAndEditsTheBuffer) {
     view.rename = RenameRowView{0, "C:\\work\\api", &buffer};
     struct Case {
         std::initializer_list<int> keys;
-        std::string_view word;
+        RowWord word;
     };
     const Case cases[] = {
-        {{keys::Enter}, "commit-rename"},
-        {{keys::Escape}, "cancel-rename"},
-        {{keys::Escape, keys::Enter}, "commit-rename"},
-        {{keys::letter('a')}, ""},
+        {{keys::Enter}, RowWord::CommitRename},
+        {{keys::Escape}, RowWord::CancelRename},
+        {{keys::Escape, keys::Enter}, RowWord::CommitRename},
+        {{keys::letter('a')}, RowWord::None},
     };
     for (const Case& c : cases) {
         TabRowAction slot;
         const platform::InputEvents in = key_presses(c.keys);
         gui.frame([&] { tab_list(view, slot, in, 0); });
         EXPECT_EQ(slot.word, c.word);
-        if (!c.word.empty()) {
+        if (c.word != RowWord::None) {
             EXPECT_EQ(slot.tab, 0u);
         }
     }
@@ -112,7 +112,8 @@ TEST(TabListView, RenameRowReportsEnterBeforeEscapeAndEditsTheBuffer) {
 
 TEST(TabListView, ContextMenuEntriesReportTheirWords) {
     HeadlessGui gui;
-    const char* words[] = {"rename", "duplicate", "copy-path", "explorer", "vscode", "close"};
+    const RowWord words[] = {RowWord::Rename,   RowWord::Duplicate, RowWord::CopyPath,
+                             RowWord::Explorer, RowWord::VsCode,    RowWord::Close};
     for (int entry = 0; entry < 6; ++entry) {
         // Plain buttons stacked from the window's top-left: one frame height
         // plus item spacing each.
@@ -336,7 +337,7 @@ public:
         calls.push_back("rows");
         return three_rows();
     }
-    void carry_out(const TabRowAction& a) override { calls.push_back("carry " + std::string(a.word)); }
+    void carry_out(const TabRowAction& a) override { calls.push_back("carry " + std::to_string(int(a.word))); }
 };
 
 }  // namespace
@@ -368,7 +369,7 @@ TEST(SidebarView, ToolbarRunsBeforeTheRowsAreReadAndTheListReportsAfter) {
     frame();
     gui.pointer(100, row_y, 0);
     frame();
-    EXPECT_EQ(host.calls.back(), "carry select");
+    EXPECT_EQ(host.calls.back(), "carry " + std::to_string(int(RowWord::Select)));
 }
 
 namespace {

@@ -149,11 +149,11 @@ TEST_F(Actions, RowWordsForTheRenameField) {
     app->tabs.clear();
     Frame f = frame_at(t0);
     app->rename = RenameField{0, "x"};
-    carry_out_row_word(*app, f, 0, "cancel-rename");
+    carry_out_row_word(*app, f, 0, ui::RowWord::CancelRename);
     EXPECT_FALSE(app->rename);
     // A commit for a tab that is gone closes the field and binds nothing.
     app->rename = RenameField{3, "Backend"};
-    carry_out_row_word(*app, f, 3, "commit-rename");
+    carry_out_row_word(*app, f, 3, ui::RowWord::CommitRename);
     EXPECT_FALSE(app->rename);
     EXPECT_TRUE(app->config.tab_names.empty());
     EXPECT_TRUE(app->tab_name_edits.empty());
@@ -264,7 +264,7 @@ TEST_F(TabActions, RenameCommitBindsTheTrimmedNameToTheFolderKeyAndSaves) {
     set_folder(1, "c:/work/api/");  // the same folder in another form
     Frame f = frame_at(t0);
     app->rename = RenameField{0, "  Backend  "};
-    carry_out_row_word(*app, f, 0, "commit-rename");
+    carry_out_row_word(*app, f, 0, ui::RowWord::CommitRename);
     EXPECT_FALSE(app->rename);
     EXPECT_EQ(app->config.tab_names.at("c:\\work\\api"), "Backend");
     EXPECT_TRUE(app->tab_name_edits.empty());  // a successful save has written the edit
@@ -274,7 +274,7 @@ TEST_F(TabActions, RenameCommitBindsTheTrimmedNameToTheFolderKeyAndSaves) {
     EXPECT_EQ(app->toast->text, "C:\\Work\\api is now \u201cBackend\u201d \u2014 saved");
 
     app->rename = RenameField{1, "   "};
-    carry_out_row_word(*app, f, 1, "commit-rename");
+    carry_out_row_word(*app, f, 1, ui::RowWord::CommitRename);
     EXPECT_TRUE(app->config.tab_names.empty());
     EXPECT_TRUE(app->tab_name_edits.empty());  // a successful save has written the edit
     EXPECT_EQ(app->toast->text, "Name removed for c:/work/api/");
@@ -285,22 +285,22 @@ TEST_F(TabActions, ContextMenuWordsActOnTheirRowsTab) {
     set_folder(0, "/srv/a");
     app->active_tab = 1;
     Frame f = frame_at(t0);
-    carry_out_row_word(*app, f, 0, "copy-path");
+    carry_out_row_word(*app, f, 0, ui::RowWord::CopyPath);
     EXPECT_EQ(app->active_tab, 0u);
     ASSERT_TRUE(app->toast);
     EXPECT_EQ(app->toast->text, "Copied /srv/a");
     EXPECT_EQ(std::string(ImGui::GetClipboardText()), "/srv/a");
-    carry_out_row_word(*app, f, 1, "select");
+    carry_out_row_word(*app, f, 1, ui::RowWord::Select);
     EXPECT_EQ(app->active_tab, 1u);
-    carry_out_row_word(*app, f, 0, "rename");
+    carry_out_row_word(*app, f, 0, ui::RowWord::Rename);
     EXPECT_EQ(app->active_tab, 1u);
     ASSERT_TRUE(app->rename);
     EXPECT_EQ(app->rename->index, 0u);
     // "close" on a tab without Claude closes it without changing the active tab first.
-    carry_out_row_word(*app, f, 0, "close");
+    carry_out_row_word(*app, f, 0, ui::RowWord::Close);
     EXPECT_EQ(app->tabs.size(), 1u);
     EXPECT_EQ(app->active_tab, 0u);
-    carry_out_row_word(*app, f, 5, "close");  // names no tab
+    carry_out_row_word(*app, f, 5, ui::RowWord::Close);  // names no tab
     EXPECT_EQ(app->tabs.size(), 1u);
 }
 
@@ -310,7 +310,7 @@ TEST_F(TabActions, CloseWordAsksFirstWhileClaudeIsActiveInTheTab) {
     for (ActivityState a : {ActivityState::Working, ActivityState::Waiting, ActivityState::Idle}) {
         app->tabs[0].last_activity = a;
         app->pending_confirm = PendingConfirm::none();
-        carry_out_row_word(*app, f, 0, "close");
+        carry_out_row_word(*app, f, 0, ui::RowWord::Close);
         EXPECT_EQ(app->pending_confirm, PendingConfirm::close_tab(0));
         EXPECT_EQ(app->tabs.size(), 2u);
         EXPECT_EQ(app->active_tab, 1u);  // the active tab stays
@@ -322,7 +322,7 @@ TEST_F(TabActions, RenameNoticeElidesLongFolders) {
     set_folder(0, longf);
     Frame f = frame_at(t0);
     app->rename = RenameField{0, ""};
-    carry_out_row_word(*app, f, 0, "commit-rename");
+    carry_out_row_word(*app, f, 0, ui::RowWord::CommitRename);
     EXPECT_EQ(app->toast->text, "Name removed for \u2026" + std::string(39, 'd'));
 }
 

@@ -19,6 +19,7 @@ const std::vector<std::string>& FontDefinitions::family(Family f) const {
     switch (f) {
         case Family::Monospace: return monospace;
         case Family::MonoBold: return mono_bold;
+        case Family::ProportionalBold: return proportional_bold;
         case Family::Proportional: break;
     }
     return proportional;
@@ -31,7 +32,9 @@ const NamedFont* FontDefinitions::font(const std::string& name) const {
 }
 
 bool FontDefinitions::same_as(const FontDefinitions& o) const {
-    if (proportional != o.proportional || monospace != o.monospace || mono_bold != o.mono_bold) return false;
+    if (proportional != o.proportional || monospace != o.monospace || mono_bold != o.mono_bold ||
+        proportional_bold != o.proportional_bold)
+        return false;
     if (fonts.size() != o.fonts.size()) return false;
     for (std::size_t i = 0; i < fonts.size(); ++i) {
         const auto& a = fonts[i];
@@ -71,6 +74,8 @@ FontDefinitions default_font_definitions(const SystemFonts& system, const FileRe
     FontDefinitions defs;
     add_file_font(defs, "default-proportional", system.default_proportional, read, defs.proportional);
     add_file_font(defs, "default-monospace", system.default_monospace, read, defs.monospace);
+    add_file_font(defs, "default-proportional-bold", system.default_proportional_bold, read, defs.proportional_bold);
+    if (defs.proportional_bold.empty()) defs.proportional_bold = defs.proportional;
     return defs;
 }
 
@@ -95,6 +100,7 @@ FontDefinitions build_font_definitions(const std::optional<std::string>& font_pa
             defs.monospace.push_back("symbols");
             defs.mono_bold.push_back("symbols");
             defs.proportional.push_back("symbols");
+            defs.proportional_bold.push_back("symbols");
         }
     }
     return defs;

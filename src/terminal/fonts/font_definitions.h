@@ -11,7 +11,7 @@
 
 namespace orvane::fonts {
 
-enum class Family { Proportional, Monospace, MonoBold };
+enum class Family { Proportional, Monospace, MonoBold, ProportionalBold };
 
 // A font file's bytes: either the embedded faces (static storage) or a file
 // read into memory and owned here.
@@ -32,6 +32,7 @@ struct FontDefinitions {
     std::vector<std::string> proportional;
     std::vector<std::string> monospace;
     std::vector<std::string> mono_bold;
+    std::vector<std::string> proportional_bold;  // strong interface text
 
     const std::vector<std::string>& family(Family f) const;
     const NamedFont* font(const std::string& name) const;
@@ -49,15 +50,17 @@ struct SystemFonts {
     std::optional<std::string> default_proportional;
     std::optional<std::string> default_monospace;
     std::optional<std::string> symbols;
+    std::optional<std::string> default_proportional_bold;
 };
 
-// The toolkit's default definitions: its default proportional face, and its
-// default monospace face as the monospace family's only entry.
+// The toolkit's default definitions: its default proportional face, its bold
+// counterpart (the regular face when there is none), and its default
+// monospace face as the monospace family's only entry.
 FontDefinitions default_font_definitions(const SystemFonts& system, const FileReader& read);
 
 // The program's definitions: "term" (font_path's file when readable, else
 // the embedded Regular) first in monospace, "mono-bold" = "term-bold" then
-// the monospace fallbacks, and "symbols" last in all three when readable.
+// the monospace fallbacks, and "symbols" last in all four when readable.
 FontDefinitions build_font_definitions(const std::optional<std::string>& font_path, const SystemFonts& system,
                                        const FileReader& read = read_whole_file);
 

@@ -194,8 +194,8 @@ bool GlyphCache::pack(int w, int h, ImTextureID& tex, int& x, int& y) {
     return fits(pages_.back());
 }
 
-Glyph GlyphCache::render(Face* f, unsigned index, float size_px, float fit_width, float fit_height) {
-    Glyph g;
+GlyphBitmap GlyphCache::raster(Face* f, unsigned index, float size_px, float fit_width, float fit_height) {
+    GlyphBitmap g;
     FT_Face face = f->face;
     float scale = 1.0f;  // from the rasterised bitmap to the drawn size
     FT_Int32 flags = FT_LOAD_TARGET_LIGHT | (FT_HAS_COLOR(face) ? FT_LOAD_COLOR : 0);
@@ -278,25 +278,59 @@ Glyph GlyphCache::render(Face* f, unsigned index, float size_px, float fit_width
         bw = dw;
         bh = dh;
     }
+    g.width = bw;
+    g.height = bh;
+    g.rgba = std::move(rgba);
+    g.offset = ImVec2(left, -top);
+    return g;
+}
+
+Glyph GlyphCache::render(Face* f, unsigned index, float size_px, float fit_width, float fit_height) {
+    GlyphBitmap bm = raster(f, index, size_px, fit_width, fit_height);
+    Glyph g;
+    g.advance = bm.advance;
+    g.colour = bm.colour;
     int x = 0, y = 0;
     ImTextureID tex = nullptr;
-    if (!pack(bw, bh, tex, x, y)) return g;
-    sink_->update(tex, x, y, bw, bh, rgba.data());
+    if (bm.width == 0 || bm.height == 0 || !pack(bm.width, bm.height, tex, x, y)) return g;
+    sink_->update(tex, x, y, bm.width, bm.height, bm.rgba.data());
     g.visible = true;
     g.texture = tex;
     g.uv0 = ImVec2(static_cast<float>(x) / kPageSize, static_cast<float>(y) / kPageSize);
-    g.uv1 = ImVec2(static_cast<float>(x + bw) / kPageSize, static_cast<float>(y + bh) / kPageSize);
-    g.offset = ImVec2(left, -top);
-    g.size = ImVec2(static_cast<float>(bw), static_cast<float>(bh));
+    g.uv1 = ImVec2(static_cast<float>(x + bm.width) / kPageSize, static_cast<float>(y + bm.height) / kPageSize);
+    g.offset = bm.offset;
+    g.size = ImVec2(static_cast<float>(bm.width), static_cast<float>(bm.height));
     return g;
+}
+
+GlyphCache::Face* GlyphCache::face_for(Family family, char32_t cp, unsigned& index, bool& own) {
+    for (const auto& name : defs_.family(family)) {
+        Face* f = face_named(name);
+        if (f && (index = f->index_of(cp))) {
+            own = true;
+            return f;
+        }
+    }
+    own = false;
+    Face* f = fallback_face(cp);
+    index = f ? f->index_of(cp) : 0;
+    return f;
+}
+
+std::optional<GlyphBitmap> GlyphCache::bitmap(Family family, char32_t cp, float size_px) {
+    unsigned index = 0;
+    bool own = false;
+    Face* f = face_for(family, cp, index, own);
+    if (!f) return std::nullopt;
+    return raster(f, index, size_px, 0, 0);
 }
 
 const Glyph& GlyphCache::glyph(Family family, char32_t cp, float size_px, int cells) {
     const std::uint32_t size_q = quantise(size_px);
     const int cell_slot = std::clamp(cells, 0, 1);
     AsciiRow* ascii = nullptr;
-    if (cp < 128 && family != Family::Proportional) {
-        ascii = &ascii_[family_index(family) * 2 + cell_slot];
+    if (cp < 128 && (family == Family::Monospace || family == Family::MonoBold)) {
+        ascii = &ascii_[(family == Family::MonoBold) * 2 + cell_slot];
         if (ascii->size_q != size_q) {
             ascii->size_q = size_q;
             ascii->glyphs.fill(nullptr);
@@ -307,16 +341,9 @@ const Glyph& GlyphCache::glyph(Family family, char32_t cp, float size_px, int ce
     auto it = glyphs_.find(key);
     if (it == glyphs_.end()) {
         const float px = size_q / 4.0f;
-        Face* chosen = nullptr;
         unsigned index = 0;
-        for (const auto& name : defs_.family(family)) {
-            Face* f = face_named(name);
-            if (f && (index = f->index_of(cp))) {
-                chosen = f;
-                break;
-            }
-        }
-        if (!chosen && (chosen = fallback_face(cp))) index = chosen->index_of(cp);
+        bool own = false;
+        Face* chosen = face_for(family, cp, index, own);
         Glyph g;
         float fit_w = 0, fit_h = 0;
         if (cells > 0) {
@@ -326,8 +353,6 @@ const Glyph& GlyphCache::glyph(Family family, char32_t cp, float size_px, int ce
         }
         if (chosen) {
             // A fallback face (not one of the family's) is fitted to its cells.
-            bool own = false;
-            for (const auto& name : defs_.family(family)) own = own || face_named(name) == chosen;
             g = render(chosen, index, px, own ? 0 : fit_w, own ? 0 : fit_h);
             g.found = true;
         } else if (!defs_.family(family).empty()) {

@@ -37,6 +37,16 @@ struct Glyph {
     float advance = 0;
 };
 
+// A glyph's pixels on their own, for a texture that another part owns (the
+// toolkit's atlas for interface text).
+struct GlyphBitmap {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;  // straight alpha, rows top to bottom
+    ImVec2 offset;                   // top-left corner relative to the pen on the baseline
+    float advance = 0;
+    bool colour = false;
+};
+
 using FallbackFinder = std::function<std::optional<FontFile>(char32_t)>;
 
 class GlyphCache {
@@ -58,6 +68,10 @@ public:
     // grid (a wider fallback glyph is scaled down); 0: free text.
     const Glyph& glyph(Family family, char32_t cp, float size_px, int cells = 1);
 
+    // The glyph of free text as pixels, from the same faces in the same
+    // order as glyph(); absent when no installed face has the code point.
+    std::optional<GlyphBitmap> bitmap(Family family, char32_t cp, float size_px);
+
     TextureSink& sink() { return *sink_; }
 
 private:
@@ -66,6 +80,9 @@ private:
     CellMetrics measure(Family family, float size_px);
     Face* face_named(const std::string& name);
     Face* fallback_face(char32_t cp);
+    // The family's first face holding the code point (own), else the fallback's.
+    Face* face_for(Family family, char32_t cp, unsigned& index, bool& own);
+    GlyphBitmap raster(Face* face, unsigned index, float size_px, float fit_width, float fit_height);
     Glyph render(Face* face, unsigned index, float size_px, float fit_width, float fit_height);
     bool pack(int w, int h, ImTextureID& tex, int& x, int& y);
 
@@ -84,8 +101,8 @@ private:
         std::uint32_t size_q = 0;
         std::array<const Glyph*, 128> glyphs{};
     };
-    std::array<AsciiRow, 6> ascii_{};
-    std::array<std::pair<std::uint32_t, CellMetrics>, 3> last_metrics_{};  // per family: size asked, metrics
+    std::array<AsciiRow, 4> ascii_{};  // the two monospace families, in cells and free
+    std::array<std::pair<std::uint32_t, CellMetrics>, 4> last_metrics_{};  // per family: size asked, metrics
 };
 
 // The process-wide cache the terminal view paints with (GUI thread only).

@@ -5,12 +5,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <array>
 
 #include <imgui_internal.h>
 
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_glyphs.h"
+#include "terminal/fonts/interface_text.h"
 #include "terminal/fonts/system_fonts.h"
 
 namespace orvane::fonts {
@@ -18,12 +20,14 @@ namespace {
 
 // The em size the interface atlas is baked at; other sizes scale it.
 constexpr float kAtlasEm = 15.0f;
+// The area for glyphs added on demand: about 1,500 glyphs of CJK size.
+constexpr int kAddedGlyphsWidth = 1024, kAddedGlyphsHeight = 512;
 
 struct Installed {
     FontDefinitions defs;
     bool valid = false;
-    std::array<ImFont*, 3> fonts{};
-    std::array<float, 3> line_per_em{1.32f, 1.32f, 1.32f};  // (ascender - descender) / em of each family's first face
+    std::array<ImFont*, 4> fonts{};
+    std::array<float, 4> line_per_em{1.32f, 1.32f, 1.32f, 1.32f};  // (ascender - descender) / em of each family's first face
     ImVector<ImWchar> ranges;
     std::optional<FontDefinitions> pending;  // asked for during a frame
 };
@@ -75,7 +79,8 @@ void install_atlas(ImGuiIO& io, Installed& s) {
     io.Fonts->Clear();
     io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     if (s.ranges.empty()) build_ranges(s.ranges);
-    const Family order[] = {Family::Proportional, Family::Monospace, Family::MonoBold};  // the first is the default
+    // The first is the default.
+    const Family order[] = {Family::Proportional, Family::Monospace, Family::MonoBold, Family::ProportionalBold};
     for (Family fam : order) {
         ImFont* font = nullptr;
         bool first = true;
@@ -101,7 +106,15 @@ void install_atlas(ImGuiIO& io, Installed& s) {
     for (auto& f : s.fonts)
         if (!f) f = s.fonts[0];
     io.FontDefault = s.fonts[0];
+    // Room for the glyphs interface text adds while it is drawn; the
+    // texture must be wide enough to hold it.
+    io.Fonts->TexDesiredWidth = std::max(io.Fonts->TexDesiredWidth, kAddedGlyphsWidth);
+    const int added = io.Fonts->AddCustomRectRegular(kAddedGlyphsWidth, kAddedGlyphsHeight);
     io.Fonts->Build();
+    AtlasArea area;
+    if (const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(added); r && r->IsPacked())
+        area = {r->X, r->Y, r->Width, r->Height};
+    reset_interface_glyphs(io.Fonts, area, kAtlasEm);
     if (backend) ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
@@ -109,7 +122,7 @@ void install(ImGuiContext* ctx, FontDefinitions defs) {
     Installed& s = installed();
     s.defs = std::move(defs);
     s.valid = true;
-    for (Family fam : {Family::Proportional, Family::Monospace, Family::MonoBold}) {
+    for (Family fam : {Family::Proportional, Family::Monospace, Family::MonoBold, Family::ProportionalBold}) {
         const auto& names = s.defs.family(fam);
         const NamedFont* nf = names.empty() ? nullptr : s.defs.font(names.front());
         s.line_per_em[static_cast<int>(fam)] = nf ? line_per_em(nf->bytes) : 1.2f;
@@ -125,13 +138,21 @@ void install(ImGuiContext* ctx, FontDefinitions defs) {
 
 bool within_frame(ImGuiContext* ctx) { return ctx && ctx->WithinFrameScope; }
 
+// Whether the context's atlas holds the fonts installed last; a context made
+// since starts with an empty atlas.
+bool atlas_holds_installed(ImGuiContext* ctx) {
+    if (!ctx) return true;
+    const ImVector<ImFont*>& fonts = ctx->IO.Fonts->Fonts;
+    return std::find(fonts.begin(), fonts.end(), installed().fonts[0]) != fonts.end();
+}
+
 }  // namespace
 
 void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path) {
     static const SystemFonts system = find_system_fonts();
     FontDefinitions defs = build_font_definitions(font_path, system);
     Installed& s = installed();
-    if (s.valid && defs.same_as(s.pending ? *s.pending : s.defs)) return;
+    if (s.valid && defs.same_as(s.pending ? *s.pending : s.defs) && atlas_holds_installed(ctx)) return;
     // The atlas and the glyph pages are in use until the frame is drawn.
     if (within_frame(ctx)) {
         s.pending = std::move(defs);

@@ -61,6 +61,7 @@ std::optional<std::string> installed_family(const char* family) {
 SystemFonts find_system_fonts() {
     SystemFonts s;
     s.default_proportional = match_family("sans-serif");
+    s.default_proportional_bold = match_family("sans-serif:bold");
     s.default_monospace = match_family("monospace");
     // Segoe UI Symbol's role: a broad symbol face, the last resort of every family.
     for (const char* family : {"Segoe UI Symbol", "Symbola", "Noto Sans Symbols2", "Noto Sans Symbols 2", "DejaVu Sans"}) {

@@ -27,9 +27,10 @@ std::string text_of(const FontDefinitions& d, const std::string& name) {
     return std::string(f->bytes.data.begin(), f->bytes.data.end());
 }
 
-const SystemFonts kSystem{"/sys/sans.ttf", "/sys/mono.ttf", "/sys/symbols.ttf"};
-const std::map<std::string, std::string> kFiles{
-    {"/sys/sans.ttf", "SANS"}, {"/sys/mono.ttf", "MONO"}, {"/sys/symbols.ttf", "SYM"}, {"/home/me/my.ttf", "MINE"}};
+const SystemFonts kSystem{"/sys/sans.ttf", "/sys/mono.ttf", "/sys/symbols.ttf", "/sys/sans-bold.ttf"};
+const std::map<std::string, std::string> kFiles{{"/sys/sans.ttf", "SANS"},       {"/sys/mono.ttf", "MONO"},
+                                                {"/sys/symbols.ttf", "SYM"},     {"/home/me/my.ttf", "MINE"},
+                                                {"/sys/sans-bold.ttf", "BOLD"}};
 
 }  // namespace
 
@@ -46,6 +47,8 @@ TEST(FontDefinitions, FamiliesInOrderWithSymbolsLast) {
     EXPECT_EQ(d.monospace, (std::vector<std::string>{"term", "default-monospace", "symbols"}));
     EXPECT_EQ(d.mono_bold, (std::vector<std::string>{"term-bold", "default-monospace", "symbols"}));
     EXPECT_EQ(d.proportional, (std::vector<std::string>{"default-proportional", "symbols"}));
+    EXPECT_EQ(d.proportional_bold, (std::vector<std::string>{"default-proportional-bold", "symbols"}));
+    EXPECT_EQ(text_of(d, "default-proportional-bold"), "BOLD");
     EXPECT_EQ(d.font("term")->bytes.data.data(), embedded_regular().data());
     EXPECT_EQ(d.font("term-bold")->bytes.data.data(), embedded_bold().data());
     EXPECT_EQ(text_of(d, "symbols"), "SYM");
@@ -81,6 +84,13 @@ TEST(FontDefinitions, UnreadableSymbolFontLeavesTheDefaults) {
     EXPECT_EQ(d.mono_bold, (std::vector<std::string>{"term-bold", "default-monospace"}));
     EXPECT_EQ(d.proportional, (std::vector<std::string>{"default-proportional"}));
     EXPECT_EQ(d.font("symbols"), nullptr);
+}
+
+TEST(FontDefinitions, WithoutABoldFaceStrongTextUsesTheRegularOne) {
+    auto files = kFiles;
+    files.erase("/sys/sans-bold.ttf");
+    auto d = build_font_definitions(std::nullopt, kSystem, reader(files));
+    EXPECT_EQ(d.proportional_bold, (std::vector<std::string>{"default-proportional", "symbols"}));
 }
 
 TEST(FontDefinitions, SameInputsGiveTheSameDefinitions) {

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/frame_rules.h"
+#include "ui/widgets.h"
 
 namespace orvane {
 
@@ -22,7 +23,7 @@ void App::update_toast(Frame& frame) {
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing |
                                    ImGuiWindowFlags_NoSavedSettings;
-    if (ImGui::Begin("##toast", nullptr, flags)) ImGui::TextUnformatted(toast->text.c_str());
+    if (ImGui::Begin("##toast", nullptr, flags)) ui::label(toast->text);
     ImGui::End();
     ImGui::PopStyleColor();
     frame.request_repaint_after(kToastRepaint);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include "terminal/fonts/interface_text.h"
 #include "text/unicode.h"
 #include "ui/widgets.h"
 
@@ -55,7 +56,8 @@ bool command_palette_row(std::string_view label, bool selected, std::string_view
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float pad = ImGui::GetStyle().FramePadding.x * 0.5f;
     const Rgba text_color = selected ? p.foreground : scaled(p.foreground, 0.7f);
-    dl->AddText(ImVec2(start.x + pad, start.y), im(text_color), label.data(), label.data() + label.size());
+    const std::string_view shown = fonts::toolkit_text(label);
+    dl->AddText(ImVec2(start.x + pad, start.y), im(text_color), shown.data(), shown.data() + shown.size());
     const float size = ImGui::GetFontSize() * 0.85f;
     paint_text_at_toolkit_size(dl, size, ImVec2(end.x - pad, (start.y + end.y) * 0.5f), ImVec2(1, 0.5f), p.muted, hint);
     return clicked;

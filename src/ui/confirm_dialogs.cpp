@@ -11,11 +11,11 @@
 namespace orvane::ui {
 namespace {
 
-void heading(const char* text) { colored_label(text, kClaudeOrange); }
+void heading(const char* text) { strong_label(text, kClaudeOrange); }
 
 void wrapped(std::string_view text, float width) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    label(text);
     ImGui::PopTextWrapPos();
 }
 

@@ -5,6 +5,7 @@
 
 #include <imgui_internal.h>
 
+#include "terminal/fonts/interface_text.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -41,6 +42,7 @@ namespace {
 // The title bar's caption, painted here: the toolkit cuts a window title at
 // its first "##", which a path may hold.
 void paint_title(ImGuiWindow* w, std::string_view caption) {
+    caption = fonts::toolkit_text(caption);
     const ImGuiStyle& st = ImGui::GetStyle();
     const ImRect bar = w->TitleBarRect();
     const float button = ImGui::GetFontSize() + st.ItemInnerSpacing.x;

@@ -9,7 +9,7 @@ namespace orvane::ui {
 void hover_text(std::string_view text) {
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
     ImGui::BeginTooltip();
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    label(text);
     ImGui::EndTooltip();
 }
 

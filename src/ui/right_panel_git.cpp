@@ -4,6 +4,7 @@
 
 #include "ui/right_panel.h"
 #include "ui/right_panel_texts.h"
+#include "terminal/fonts/interface_text.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -18,6 +19,7 @@ void mono_label(std::string_view text, Rgba color, ImFont* mono) {
 
 float mono_width(std::string_view text, ImFont* mono) {
     ImFont* f = mono ? mono : ImGui::GetFont();
+    text = fonts::toolkit_text(text, f);
     return f->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
@@ -35,7 +37,7 @@ void numstat_labels(std::uint32_t added, std::uint32_t removed, ImFont* mono) {
 
 void git_header_row(const GitStatus& git, ImFont* mono) {
     const std::string branch = branch_label(git.branch);
-    ImGui::TextUnformatted(branch.data(), branch.data() + branch.size());
+    strong_label(branch, current_palette().foreground);
     if (git.ahead > 0) {
         ImGui::SameLine();
         colored_label(ahead_label(git.ahead), current_palette().success);

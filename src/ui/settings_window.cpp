@@ -16,7 +16,7 @@ void hover_text(std::string_view text) {
     if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();
         ImGui::PushTextWrapPos(ImGui::GetFontSize() * 28.0f);
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        label(text);
         ImGui::PopTextWrapPos();
         ImGui::EndTooltip();
     }

@@ -21,7 +21,7 @@ void hover_text(std::string_view text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         ImGui::BeginTooltip();
         ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
-        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        label(text);
         ImGui::PopTextWrapPos();
         ImGui::EndTooltip();
     }
@@ -128,7 +128,7 @@ void sidebar_header(SidebarHost& host) {
     const float row_h = ImGui::GetFrameHeight();
     // Title, 10 px from the left, vertically centred on the row.
     ImGui::SetCursorScreenPos(ImVec2(row.x + 10, row.y + (row_h - ImGui::GetFontSize()) * 0.5f));
-    colored_label(header_title(header.title), current_palette().accent);
+    strong_label(header_title(header.title), current_palette().accent);
     ImGui::SetCursorScreenPos(row);
     const ToolbarChoice choice = sidebar_toolbar(header);
     if (choice != ToolbarChoice::None) host.toolbar(choice);

@@ -126,7 +126,7 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
 
     if (hovered) {
         ImGui::BeginTooltip();
-        ImGui::TextUnformatted(row.folder.data(), row.folder.data() + row.folder.size());
+        label(row.folder);
         ImGui::EndTooltip();
     }
 

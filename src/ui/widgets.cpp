@@ -4,6 +4,7 @@
 
 #include <imgui_internal.h>
 
+#include "terminal/fonts/interface_text.h"
 #include "terminal/fonts/setup_fonts.h"
 
 namespace orvane::ui {
@@ -60,27 +61,51 @@ std::string elide_left(std::string_view text, std::size_t n) {
     return out;
 }
 
+namespace {
+
+// The bold face, or the current one when the fonts are not installed.
+ImFont* font_for(bool strong) {
+    ImFont* bold = strong ? fonts::interface_font(fonts::Family::ProportionalBold) : nullptr;
+    return bold ? bold : ImGui::GetFont();
+}
+
+}  // namespace
+
+void label(std::string_view text) {
+    const std::string_view t = fonts::toolkit_text(text);
+    ImGui::TextUnformatted(t.data(), t.data() + t.size());
+}
+
 void colored_label(std::string_view text, Rgba color) {
     ImGui::PushStyleColor(ImGuiCol_Text, im(color));
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    label(text);
     ImGui::PopStyleColor();
+}
+
+void strong_label(std::string_view text, Rgba color) {
+    ImFont* bold = fonts::interface_font(fonts::Family::ProportionalBold);
+    if (bold) ImGui::PushFont(bold);
+    colored_label(text, color);
+    if (bold) ImGui::PopFont();
 }
 
 void small_label(std::string_view text, Rgba color) {
     ImFont* f = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * 0.85f;
-    const ImVec2 ext = f->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+    const std::string_view t = fonts::toolkit_text(text, f);
+    const ImVec2 ext = f->CalcTextSizeA(size, FLT_MAX, 0, t.data(), t.data() + t.size());
     const ImVec2 pos = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(ext.x, std::max(ext.y, size)));
-    ImGui::GetWindowDrawList()->AddText(f, size, pos, im(color), text.data(), text.data() + text.size());
+    ImGui::GetWindowDrawList()->AddText(f, size, pos, im(color), t.data(), t.data() + t.size());
 }
 
 void muted_label(std::string_view text) {
-    colored_label(text, current_palette().muted);
+    strong_label(text, current_palette().muted);
     ImGui::Dummy(ImVec2(0, 2));
 }
 
 bool text_button(const char* id, std::string_view caption, bool small) {
+    caption = fonts::toolkit_text(caption);
     const ImGuiStyle& st = ImGui::GetStyle();
     const ImVec2 text = ImGui::CalcTextSize(caption.data(), caption.data() + caption.size(), false);
     const ImVec2 pad(st.FramePadding.x, small ? 0.0f : st.FramePadding.y);
@@ -99,6 +124,7 @@ bool text_button(const char* id, std::string_view caption, bool small) {
 }
 
 float text_button_width(std::string_view caption) {
+    caption = fonts::toolkit_text(caption);
     return ImGui::CalcTextSize(caption.data(), caption.data() + caption.size(), false).x +
            ImGui::GetStyle().FramePadding.x * 2;
 }
@@ -129,20 +155,24 @@ void hide_key_from_widgets(int key) {
 
 float toolkit_text_size(float em) { return fonts::toolkit_size_for_em(fonts::Family::Proportional, em); }
 
-void paint_text(ImDrawList* painter, float em, ImVec2 anchor_pos, ImVec2 anchor, Rgba color, std::string_view text) {
-    paint_text_at_toolkit_size(painter, toolkit_text_size(em), anchor_pos, anchor, color, text);
+void paint_text(ImDrawList* painter, float em, ImVec2 anchor_pos, ImVec2 anchor, Rgba color, std::string_view text,
+                bool strong) {
+    paint_text_at_toolkit_size(painter, toolkit_text_size(em), anchor_pos, anchor, color, text, strong);
 }
 
 void paint_text_at_toolkit_size(ImDrawList* painter, float size, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
-                                std::string_view text) {
-    ImFont* f = ImGui::GetFont();
+                                std::string_view text, bool strong) {
+    ImFont* f = font_for(strong);
+    text = fonts::toolkit_text(text, f);
     const ImVec2 ext = f->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
     const ImVec2 pos(std::floor(anchor_pos.x - ext.x * anchor.x + 0.5f), std::floor(anchor_pos.y - ext.y * anchor.y + 0.5f));
     painter->AddText(f, size, pos, im(color), text.data(), text.data() + text.size());
 }
 
-float text_width(float em, std::string_view text) {
-    return ImGui::GetFont()->CalcTextSizeA(toolkit_text_size(em), FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+float text_width(float em, std::string_view text, bool strong) {
+    ImFont* f = font_for(strong);
+    text = fonts::toolkit_text(text, f);
+    return f->CalcTextSizeA(toolkit_text_size(em), FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
 }  // namespace orvane::ui

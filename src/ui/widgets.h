@@ -40,8 +40,12 @@ std::string elide_left(std::string_view text, std::size_t n);
 // A section heading in the palette's muted colour with 2 px below it.
 void muted_label(std::string_view text);
 
-// A label of outside text in an explicit colour (never a format string).
+// Labels of outside text (never a format string), in any script the
+// installed fonts have: in the current text colour, in an explicit colour,
+// and with strong emphasis (the bold face) in an explicit colour.
+void label(std::string_view text);
 void colored_label(std::string_view text, Rgba color);
+void strong_label(std::string_view text, Rgba color);
 // A label of outside text in small type (0.85 of the current size).
 void small_label(std::string_view text, Rgba color);
 
@@ -68,14 +72,14 @@ void hide_key_from_widgets(int key);
 // Text drawn by the painter at an anchor point: the anchor's fraction of the
 // text's box (0,0 top-left, 1,0.5 right-centre, 0.5,0.5 centre). `em` is the
 // size in points per em, as the views give their sizes and as the terminal's
-// font size is meant.
+// font size is meant. `strong` draws it in the bold face.
 void paint_text(ImDrawList* painter, float em, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
-                std::string_view text);
+                std::string_view text, bool strong = false);
 // The same at a size in the toolkit's own measure (a line height).
 void paint_text_at_toolkit_size(ImDrawList* painter, float size, ImVec2 anchor_pos, ImVec2 anchor, Rgba color,
-                                std::string_view text);
+                                std::string_view text, bool strong = false);
 // The width of a text laid out on one line at `em` points per em.
-float text_width(float em, std::string_view text);
+float text_width(float em, std::string_view text, bool strong = false);
 // The toolkit's size (a line height) of the proportional font at `em`.
 float toolkit_text_size(float em);
 

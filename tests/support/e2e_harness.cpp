@@ -186,15 +186,23 @@ Pixel Screenshot::at(int x, int y) const {
 }
 
 int Screenshot::count_near(Pixel c, int tol, int x0, int y0, int x1, int y1) const {
+    return box_near(c, tol, x0, y0, x1, y1).count;
+}
+
+Screenshot::Box Screenshot::box_near(Pixel c, int tol, int x0, int y0, int x1, int y1) const {
     if (x1 < 0) x1 = width;
     if (y1 < 0) y1 = height;
-    int n = 0;
+    Box b;
     for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
             Pixel p = at(x, y);
-            if (std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol) ++n;
+            if (std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol) {
+                ++b.count;
+                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+            }
         }
-    return n;
+    return b;
 }
 
 bool Screenshot::save_png(const std::filesystem::path& file) const {

@@ -72,6 +72,11 @@ struct Screenshot {
     // How many pixels in the rectangle are within `tolerance` of `colour`
     // on every channel.
     int count_near(Pixel colour, int tolerance, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const;
+    // Those pixels' number and bounding box (x1, y1 inclusive; -1 when none).
+    struct Box {
+        int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    };
+    Box box_near(Pixel colour, int tolerance, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) const;
     bool save_png(const std::filesystem::path& file) const;
 };
 

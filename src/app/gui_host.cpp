@@ -6,9 +6,11 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/frame_pacer.h"
 #include "app/repaint_sink.h"
 #include "terminal/fonts/setup_fonts.h"
 #include "ui/widgets.h"
@@ -78,6 +80,40 @@ void on_wake(GLFWwindow* w) { state_of(w)->woke = true; }
 void on_cursor_pos(GLFWwindow* w, double, double) { on_wake(w); }
 void on_cursor_enter(GLFWwindow* w, int) { on_wake(w); }
 void on_size(GLFWwindow* w, int, int) { on_wake(w); }
+
+// A fence behind each frame's swap, so the loop can tell whether the
+// graphics pipeline still works on the last frame. Without fences (an old
+// driver) every frame counts as drawn.
+class FrameFence {
+public:
+    FrameFence()
+        : fence_(reinterpret_cast<PFNGLFENCESYNCPROC>(glfwGetProcAddress("glFenceSync"))),
+          wait_(reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(glfwGetProcAddress("glClientWaitSync"))),
+          delete_(reinterpret_cast<PFNGLDELETESYNCPROC>(glfwGetProcAddress("glDeleteSync"))) {}
+    void after_swap() {
+        if (!fence_ || !wait_ || !delete_) return;
+        release();
+        sync_ = fence_(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();  // the fence must reach the pipeline, or it never signals
+    }
+    bool still_drawing() {
+        if (!sync_) return false;
+        GLenum r = wait_(sync_, 0, 0);
+        if (r == GL_TIMEOUT_EXPIRED) return true;
+        release();
+        return false;
+    }
+    void release() {
+        if (sync_) delete_(sync_);
+        sync_ = nullptr;
+    }
+
+private:
+    PFNGLFENCESYNCPROC fence_;
+    PFNGLCLIENTWAITSYNCPROC wait_;
+    PFNGLDELETESYNCPROC delete_;
+    GLsync sync_ = nullptr;
+};
 
 std::string g_last_error;
 void on_glfw_error(int code, const char* text) { g_last_error = text ? text : ("GLFW error " + std::to_string(code)); }
@@ -182,30 +218,51 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
 
     const bool debug_frames = std::getenv("ORVANE_DEBUG_FRAMES") != nullptr;
     unsigned long long frames = 0;
-    bool paint = true;       // the first frame always paints
-    bool follow_up = false;  // the toolkit settles hover and layout one frame after input
-    int measured_in_a_row = 0;  // follow-ups drawn for windows that opened hidden
+    FramePacer pacer;
+    FrameFence fence;
+    bool paint = true;  // the first frame always paints
+    // The toolkit settles hover and layout one frame after input. That frame
+    // waits a refresh, so the shell's echo of a key, arriving meanwhile, is
+    // the one that settles it instead of queueing behind an extra frame.
+    std::int64_t settle_at = FramePacer::kNever;
+    bool measure_again = false;  // a window that opened hidden needs the next frame
+    int measured_in_a_row = 0;
+    // When the next paced frame may start: what was asked for, no earlier
+    // than the refresh slot, and not while the last frame is still drawn.
+    auto next_paced = [&](std::int64_t now) {
+        std::int64_t at = pacer.earliest(std::min(sink->deadline(), settle_at));
+        if (at <= now && fence.still_drawing()) at = now + 1'000'000;
+        return at;
+    };
     while (true) {
-        if (paint || follow_up) {
+        if (paint || measure_again) {
             glfwPollEvents();
         } else {
-            std::int64_t dl = sink->deadline();
-            if (dl == HostRepaintSink::kNoDeadline) {
-                glfwWaitEvents();
+            std::int64_t now = HostRepaintSink::now_ns();
+            std::int64_t at = next_paced(now);
+            if (at > now && !callbacks.woke) {
+                sink->going_to_sleep(at, pacer.slot());
+                // A request that came in before the sink knew the loop sleeps.
+                if (next_paced(HostRepaintSink::now_ns()) >= at) {
+                    if (at == FramePacer::kNever) glfwWaitEvents();
+                    else glfwWaitEventsTimeout(double(at - now) / 1e9);
+                }
+                sink->woke();
             } else {
-                double secs = double(dl - HostRepaintSink::now_ns()) / 1e9;
-                if (secs > 0) glfwWaitEventsTimeout(secs);
-                else glfwPollEvents();
+                glfwPollEvents();
             }
         }
-        bool due = sink->take_due(HostRepaintSink::now_ns());
+        const std::int64_t start = HostRepaintSink::now_ns();
+        bool due = next_paced(start) <= start;
+        if (due) sink->take_due(start);
         bool had_input = callbacks.woke;
         callbacks.woke = false;
         bool closing = glfwWindowShouldClose(window);
-        if (!(paint || follow_up || due || had_input || closing)) continue;
-        bool this_is_follow_up = follow_up && !paint && !due && !had_input && !closing;
+        if (!(paint || measure_again || due || had_input || closing)) continue;
+        pacer.started(start, !(paint || measure_again || had_input || closing));
         paint = false;
-        follow_up = false;
+        measure_again = false;
+        settle_at = had_input ? start + FramePacer::kRefreshNs : FramePacer::kNever;
 
         Frame frame;
         frame.now = Clock::now();
@@ -235,19 +292,20 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         glfwSwapBuffers(window);
+        fence.after_swap();
         ++frames;
         if (debug_frames) std::fprintf(stderr, "orvane-frame %llu\n", frames);
 
         apply_commands(window, frame.commands, *sink);
         if (closing && !frame.commands.cancel_close) break;
-        if (had_input && !this_is_follow_up) follow_up = true;
         // A window that opened in this frame shows in the next one; a few in
         // a row at most, so that nothing can keep the loop spinning.
         const bool measuring = ui::window_waits_for_its_size();
-        if (measuring && measured_in_a_row++ < 3) follow_up = true;
+        if (measuring && measured_in_a_row++ < 3) measure_again = true;
         if (!measuring) measured_in_a_row = 0;
     }
 
+    fence.release();
     app->on_exit();
     app.reset();
     sink->shut_down();

@@ -1,5 +1,7 @@
 #include "app/repaint_sink.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 std::int64_t HostRepaintSink::now_ns() {
@@ -20,12 +22,23 @@ void HostRepaintSink::request_repaint(std::chrono::milliseconds after) {
     }
     // The window's own thread reads the deadline before it waits again.
     if (!lowered || std::this_thread::get_id() == window_thread_) return;
+    // A loop that is drawing, or that sleeps no later than this request can
+    // be drawn, needs no wake.
+    std::int64_t drawable = std::max(due, not_before_.load());
+    if (drawable >= sleeping_until_.load()) return;
     // Counting in before looking at alive_ (both sequentially consistent)
     // lets shut_down wait out every caller that saw the window alive.
     in_wake_.fetch_add(1);
     if (alive_.load()) wake_();
     in_wake_.fetch_sub(1);
 }
+
+void HostRepaintSink::going_to_sleep(std::int64_t until, std::int64_t not_before) {
+    not_before_.store(not_before);
+    sleeping_until_.store(until);
+}
+
+void HostRepaintSink::woke() { sleeping_until_.store(std::numeric_limits<std::int64_t>::min()); }
 
 bool HostRepaintSink::take_due(std::int64_t now) {
     std::int64_t cur = deadline_.load();

@@ -1,6 +1,10 @@
 // The window's answer to repaint requests from any thread. A request lowers
 // one deadline with a compare-and-swap and, from a thread other than the
-// window's, wakes the event loop. Nothing here blocks or takes a lock. Once
+// window's, wakes the event loop only when the loop sleeps past the moment
+// the request could be drawn: while a frame is being drawn nothing wakes it
+// (the loop reads the deadline before it waits again), so a reader that asks
+// after every read never contends with painting for the window system's
+// connection. Nothing here blocks or takes a lock. Once
 // the window is gone a request only moves the deadline. A later request
 // than the pending one folds into it: the frame it causes reschedules what
 // it still needs.
@@ -32,6 +36,13 @@ public:
     // later one kept.
     bool take_due(std::int64_t now);
 
+    // The loop is about to sleep until `until` (kNoDeadline: until an event)
+    // and starts no paced frame before `not_before`. The loop reads the
+    // deadline again after this and before it sleeps.
+    void going_to_sleep(std::int64_t until, std::int64_t not_before);
+    // The loop is awake: requests need not wake it.
+    void woke();
+
     // After this returns no thread is inside `wake`, and none will enter it.
     void shut_down();
 
@@ -40,6 +51,10 @@ public:
 private:
     void (*wake_)();
     std::atomic<std::int64_t> deadline_{kNoDeadline};
+    // Until the loop first says otherwise it counts as asleep, so every
+    // lowered deadline wakes it.
+    std::atomic<std::int64_t> sleeping_until_{kNoDeadline};
+    std::atomic<std::int64_t> not_before_{0};
     std::atomic<bool> alive_{true};
     std::atomic<int> in_wake_{0};
     std::thread::id window_thread_ = std::this_thread::get_id();

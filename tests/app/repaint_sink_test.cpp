@@ -58,3 +58,34 @@ TEST(RepaintSink, OtherThreadsWakeTheWindowUntilItIsGone) {
     for (auto& w : workers) w.join();
     EXPECT_EQ(g_wakes.load(), after);
 }
+
+TEST(RepaintSink, WakesOnlyALoopThatWouldSleepPastTheRequest) {
+    HostRepaintSink sink(count_wake);
+    g_wakes = 0;
+    auto ask = [&](std::chrono::milliseconds after) {
+        std::thread([&] { sink.request_repaint(after); }).join();
+    };
+    // Drawing: nothing wakes it; it reads the deadline before sleeping.
+    sink.woke();
+    ask(0ms);
+    EXPECT_EQ(g_wakes.load(), 0);
+    sink.take_due(HostRepaintSink::now_ns());
+
+    // Asleep until an event: the first request wakes it, a later one folds in.
+    sink.going_to_sleep(HostRepaintSink::kNoDeadline, 0);
+    ask(0ms);
+    ask(0ms);
+    EXPECT_EQ(g_wakes.load(), 1);
+    sink.take_due(HostRepaintSink::now_ns());
+
+    // Asleep until the next refresh slot: a request drawable only then is
+    // left to the timer; one for before the timer would end wakes it.
+    const auto now = HostRepaintSink::now_ns();
+    sink.going_to_sleep(now + 500'000'000, now + 500'000'000);
+    ask(0ms);
+    EXPECT_EQ(g_wakes.load(), 1);
+    sink.take_due(HostRepaintSink::now_ns());
+    sink.going_to_sleep(now + 500'000'000, 0);
+    ask(0ms);
+    EXPECT_EQ(g_wakes.load(), 2);
+}

@@ -56,6 +56,9 @@ TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
     // Start-up frames settle once the first tab's prompt is painted and the
     // watchers' first passes over its folder are in (two watcher periods of
     // quiet, as a loaded machine delays the first pass); after that, nothing.
+    // The window maps before the first frame, which a loaded machine can
+    // hold back for longer than that quiet.
+    for (int i = 0; i < 800 && app.frames_painted() == 0; ++i) e2e::AppRun::sleep_for(50ms);
     ASSERT_TRUE(app.wait_until_quiet(3s, 40s)) << "frames kept coming";
     long settled = app.frames_painted();
     EXPECT_GT(settled, 0);

@@ -9,35 +9,43 @@ namespace orvane::term {
 
 std::span<const Cell> RowView::cells() const {
     if (!row_) return {};
-    return std::span<const Cell>(row_->cells.data(), row_->cells.size());
+    return row_->cells();
 }
 
 bool RowView::wrapped() const { return row_ && row_->wrapped; }
 
 std::u32string_view RowView::zero_width(std::size_t col) const {
-    if (!row_ || col >= row_->cells.size() || !row_->cells[col].has(flags::HasZeroWidth)) return {};
+    if (!row_ || col >= row_->size() || !row_->cells()[col].has(flags::HasZeroWidth)) return {};
     return row_->zero_width(col);
 }
 
 // ---- Row
 
 void Row::reset(const Cell& blank) {
-    std::fill(cells.begin(), cells.end(), blank);
+    std::size_t end = blank == tail_ ? used_ : cells_.size();
+    std::fill_n(cells_.begin(), end, blank);
+    used_ = 0;
+    tail_ = blank;
     wrapped = false;
     extras_.reset();
 }
 
 void Row::resize(std::size_t cols, const Cell& blank) {
-    if (cols < cells.size()) {
-        cells.resize(cols);
-        if (cols > 0 && cells[cols - 1].has(flags::WideChar)) {
-            cells[cols - 1] = blank;
-        }
+    if (cols < cells_.size()) {
+        cells_.resize(cols);
+        if (used_ > cols) used_ = std::uint32_t(cols);
+        if (cols > 0 && cells_[cols - 1].has(flags::WideChar)) edit(cols - 1) = blank;
         if (extras_) {
             std::erase_if(*extras_, [&](const Extra& e) { return e.col >= cols; });
         }
     } else {
-        cells.resize(cols, blank);
+        // The new cells hold `blank`; when the old tail held something else
+        // it now counts as used.
+        if (!(blank == tail_)) {
+            used_ = std::uint32_t(cells_.size());
+            tail_ = blank;
+        }
+        cells_.resize(cols, blank);
     }
 }
 
@@ -49,13 +57,13 @@ std::u32string_view Row::zero_width(std::size_t col) const {
 }
 
 void Row::add_zero_width(std::size_t col, char32_t c) {
-    if (col >= cells.size()) return;
+    if (col >= cells_.size()) return;
     if (!extras_) extras_ = std::make_unique<std::vector<Extra>>();
     Extra* entry = nullptr;
     for (Extra& e : *extras_)
         if (e.col == col) entry = &e;
     if (!entry) entry = &extras_->emplace_back(Extra{uint16_t(col), {}});
-    Cell& cell = cells[col];
+    Cell& cell = edit(col);
     if (!cell.has(flags::HasZeroWidth)) {
         entry->chars.clear();
         cell.flags |= flags::HasZeroWidth;
@@ -65,14 +73,14 @@ void Row::add_zero_width(std::size_t col, char32_t c) {
 
 void Row::copy_zero_width(std::size_t to_col, const Row& from, std::size_t from_col) {
     std::u32string_view zw = from.zero_width(from_col);
-    if (to_col >= cells.size()) return;
-    cells[to_col].flags &= uint16_t(~flags::HasZeroWidth);
+    if (to_col >= cells_.size()) return;
+    edit(to_col).flags &= uint16_t(~flags::HasZeroWidth);
     for (char32_t c : zw) add_zero_width(to_col, c);
 }
 
 void Row::move_cells(std::size_t dst, std::size_t src, std::size_t count) {
     if (count == 0 || dst == src) return;
-    std::memmove(static_cast<void*>(cells.data() + dst), cells.data() + src, count * sizeof(Cell));
+    std::memmove(static_cast<void*>(edit(dst, count).data()), cells_.data() + src, count * sizeof(Cell));
     if (!extras_) return;
     std::vector<Extra>& list = *extras_;
     std::vector<Extra> kept;
@@ -89,7 +97,7 @@ void Row::move_cells(std::size_t dst, std::size_t src, std::size_t count) {
 }
 
 std::size_t Row::memory_bytes() const {
-    std::size_t n = cells.capacity() * sizeof(Cell);
+    std::size_t n = cells_.capacity() * sizeof(Cell);
     if (extras_) {
         n += sizeof(*extras_) + extras_->capacity() * sizeof(Extra);
         for (const Extra& e : *extras_) n += e.chars.capacity() * sizeof(char32_t);

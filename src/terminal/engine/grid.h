@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +14,26 @@
 namespace orvane::term {
 
 // One stored row. Zero-width characters live in a small side table that
-// exists only for rows that have any.
+// exists only for rows that have any. The row knows how far it was written:
+// every cell from there on still holds the blank it was last cleared with,
+// so clearing it again (a line scrolled in at the bottom) writes only the
+// cells that were used. Writes go through `edit`, which moves that mark.
 class Row {
 public:
     Row() = default;
-    Row(std::size_t cols, const Cell& blank) : cells(cols, blank) {}
+    Row(std::size_t cols, const Cell& blank) : cells_(cols, blank), tail_(blank) {}
 
-    std::vector<Cell> cells;
+    std::span<const Cell> cells() const { return cells_; }
+    std::size_t size() const { return cells_.size(); }
+    // Cells [from, from + n) for writing.
+    std::span<Cell> edit(std::size_t from, std::size_t n) {
+        if (from + n > used_) used_ = std::uint32_t(from + n);
+        return std::span<Cell>(cells_.data() + from, n);
+    }
+    Cell& edit(std::size_t col) { return edit(col, 1)[0]; }
+    // How many leading cells may differ from the blank the row was cleared with.
+    std::size_t used() const { return used_; }
+
     bool wrapped = false;
 
     // Most zero-width characters kept per cell; more are dropped.
@@ -40,6 +54,9 @@ private:
         uint16_t col;
         std::u32string chars;
     };
+    std::vector<Cell> cells_;
+    std::uint32_t used_ = 0;
+    Cell tail_;  // what every cell from used_ on holds
     std::unique_ptr<std::vector<Extra>> extras_;
 };
 

@@ -14,7 +14,7 @@ bool cell_is_blank(const Cell& c) {
 
 bool row_is_blank(const Row& r) {
     if (r.wrapped) return false;
-    for (const Cell& c : r.cells)
+    for (const Cell& c : r.cells())
         if (!cell_is_blank(c)) return false;
     return true;
 }
@@ -103,12 +103,12 @@ void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& 
             std::size_t cursor_offset = std::size_t(-1);
             for (std::size_t r = i; r <= j; ++r) {
                 const Row& row = rows[r];
-                std::size_t n = row.cells.size();
-                if (r < j && n > 0 && row.cells[n - 1].has(flags::LeadingWideCharSpacer)) --n;
+                std::size_t n = row.size();
+                if (r < j && n > 0 && row.cells()[n - 1].has(flags::LeadingWideCharSpacer)) --n;
                 if (r == j) {
                     // Blanks at the end are dropped, except those before the cursor.
                     std::size_t keep = r == cursor_abs ? std::min(n, cur.col + (cur.wrap_pending ? 1 : 0)) : 0;
-                    while (n > keep && cell_is_blank(row.cells[n - 1])) --n;
+                    while (n > keep && cell_is_blank(row.cells()[n - 1])) --n;
                 }
                 if (r == cursor_abs) cursor_offset = line.size() + cur.col + (cur.wrap_pending ? 1 : 0);
                 for (std::size_t c = 0; c < n; ++c) line.push_back(LineCell{&row, c});
@@ -118,13 +118,13 @@ void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& 
             std::size_t pos = 0;
             for (std::size_t k = 0; k < line.size(); ++k) {
                 const Row& src = *line[k].row;
-                const Cell& cell = src.cells[line[k].col];
+                const Cell& cell = src.cells()[line[k].col];
                 bool wide = cell.has(flags::WideChar) && cols >= 2;
                 if (pos == cols || (wide && pos + 1 == cols)) {
                     if (pos + 1 == cols) {
                         Cell lead = blank;
                         lead.flags = flags::LeadingWideCharSpacer;
-                        out.back().cells[pos] = lead;
+                        out.back().edit(pos) = lead;
                     }
                     out.back().wrapped = true;
                     out.emplace_back(cols, blank);
@@ -140,7 +140,7 @@ void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& 
                 if (copy.has(flags::WideChar) && cols < 2) copy.flags &= uint16_t(~flags::WideChar);
                 if (copy.has(flags::WideCharSpacer) && cols < 2) continue;
                 copy.flags &= uint16_t(~flags::HasZeroWidth);
-                out.back().cells[pos] = copy;
+                out.back().edit(pos) = copy;
                 if (cell.has(flags::HasZeroWidth)) out.back().copy_zero_width(pos, src, line[k].col);
                 ++pos;
             }

@@ -44,7 +44,7 @@ std::optional<SelectionRange> Terminal::selection_range() const {
     auto is_sep = [&](const Cell& c) {
         return separators_.find(c.ch) != std::u32string::npos && !is_spacer(c);
     };
-    auto cell_at = [&](Point p) -> const Cell& { return g[p.line].cells[p.column]; };
+    auto cell_at = [&](Point p) -> const Cell& { return g[p.line].cells()[p.column]; };
 
     SelectionRange range;
     switch (selection_->type) {
@@ -133,8 +133,8 @@ std::string Terminal::selection_text() const {
     const std::size_t max_col = g.columns() - 1;
     std::string out;
     auto append_cells = [&](const Row& row, std::size_t c0, std::size_t c1) {
-        for (std::size_t c = c0; c <= c1 && c < row.cells.size(); ++c) {
-            const Cell& cell = row.cells[c];
+        for (std::size_t c = c0; c <= c1 && c < row.size(); ++c) {
+            const Cell& cell = row.cells()[c];
             if (is_spacer(cell)) continue;
             detail_append_utf8(out, cell.ch == 0 ? U' ' : cell.ch);
             if (cell.has(flags::HasZeroWidth))

@@ -81,7 +81,7 @@ CursorInfo Terminal::cursor() const {
     CursorInfo info;
     std::size_t col = cursor_.col;
     const Row& r = grid()[int64_t(cursor_.line)];
-    if (col > 0 && col < r.cells.size() && r.cells[col].has(flags::WideCharSpacer)) --col;
+    if (col > 0 && col < r.size() && r.cells()[col].has(flags::WideCharSpacer)) --col;
     info.point = Point{int32_t(cursor_.line), uint32_t(col)};
     info.shape = modes_.show_cursor ? cursor_style_ : CursorShape::Hidden;
     info.blinking = modes_.cursor_blinking;
@@ -116,18 +116,19 @@ Cell Terminal::blank_cell() const {
 }
 
 void Terminal::clear_wide_at(Row& row, std::size_t col) {
-    std::size_t cols = row.cells.size();
-    Cell& c = row.cells[col];
+    std::size_t cols = row.size();
+    if (col >= cols) return;
+    const Cell& c = row.cells()[col];
     if (c.has(flags::WideCharSpacer) && col > 0) {
-        Cell& w = row.cells[col - 1];
+        Cell& w = row.edit(col - 1);
         w.ch = U' ';
         w.flags &= uint16_t(~(flags::WideChar | flags::HasZeroWidth));
-        c.flags &= uint16_t(~flags::WideCharSpacer);
+        row.edit(col).flags &= uint16_t(~flags::WideCharSpacer);
     } else if (c.has(flags::WideChar) && col + 1 < cols) {
-        Cell& s = row.cells[col + 1];
+        Cell& s = row.edit(col + 1);
         s.ch = U' ';
         s.flags &= uint16_t(~flags::WideCharSpacer);
-        c.flags &= uint16_t(~flags::WideChar);
+        row.edit(col).flags &= uint16_t(~flags::WideChar);
     }
 }
 
@@ -162,7 +163,7 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
         if (!modes_.autowrap && n > room) {
             // Without autowrap the rest of the run lands on the last column.
             write_span(row, col, room);
-            Cell* c = row.cells.data() + col;
+            Cell* c = row.edit(col, room).data();
             for (std::size_t j = 0; j + 1 < room; ++j) {
                 tmpl.ch = s[j];
                 c[j] = tmpl;
@@ -174,7 +175,7 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
             return;
         }
         write_span(row, col, k);
-        Cell* c = row.cells.data() + col;
+        Cell* c = row.edit(col, k).data();
         for (std::size_t j = 0; j < k; ++j) {
             tmpl.ch = s[j];
             c[j] = tmpl;
@@ -204,7 +205,7 @@ void Terminal::attach_zero_width(char32_t c) {
         if (col == 0) return;
         --col;
     }
-    if (row.cells[col].has(flags::WideCharSpacer) && col > 0) --col;
+    if (row.cells()[col].has(flags::WideCharSpacer) && col > 0) --col;
     row.add_zero_width(col, c);
 }
 
@@ -228,7 +229,7 @@ void Terminal::print(char32_t c) {
             write_span(row, cursor_.col, 1);
             Cell lead = blank_cell();
             lead.flags = flags::LeadingWideCharSpacer;
-            row.cells[cursor_.col] = lead;
+            row.edit(cursor_.col) = lead;
             wrap_line();
         } else {
             cursor_.col = cols - 2;
@@ -243,12 +244,12 @@ void Terminal::print(char32_t c) {
     cell.ch = c;
     if (w == 2) {
         cell.flags |= flags::WideChar;
-        row.cells[col] = cell;
+        row.edit(col) = cell;
         cell.ch = U' ';
         cell.flags = uint16_t((cell.flags & ~flags::WideChar) | flags::WideCharSpacer);
-        row.cells[col + 1] = cell;
+        row.edit(col + 1) = cell;
     } else {
-        row.cells[col] = cell;
+        row.edit(col) = cell;
     }
     last_printed_ = c;
     advance_after_print(col + std::size_t(w), cols);
@@ -433,7 +434,7 @@ void Terminal::erase_display(unsigned mode) {
 
 void Terminal::erase_line(unsigned mode) {
     Row& row = grid()[int64_t(cursor_.line)];
-    std::size_t cols = row.cells.size();
+    std::size_t cols = row.size();
     std::size_t col = std::min(cursor_.col, cols - 1);
     Cell blank = blank_cell();
     std::size_t from = 0, to = cols;
@@ -445,44 +446,44 @@ void Terminal::erase_line(unsigned mode) {
         return;
     }
     write_span(row, from, to - from);
-    std::fill(row.cells.begin() + std::ptrdiff_t(from), row.cells.begin() + std::ptrdiff_t(to), blank);
+    std::ranges::fill(row.edit(from, to - from), blank);
     if (mode == 0) row.wrapped = false;
 }
 
 void Terminal::erase_chars(std::size_t n) {
     Row& row = grid()[int64_t(cursor_.line)];
-    std::size_t cols = row.cells.size();
+    std::size_t cols = row.size();
     std::size_t col = cursor_.col;
     n = std::min(n, cols - col);
     write_span(row, col, n);
-    std::fill_n(row.cells.begin() + std::ptrdiff_t(col), n, blank_cell());
+    std::ranges::fill(row.edit(col, n), blank_cell());
 }
 
 void Terminal::insert_blank(std::size_t n) {
     Row& row = grid()[int64_t(cursor_.line)];
-    std::size_t cols = row.cells.size();
+    std::size_t cols = row.size();
     std::size_t col = cursor_.col;
     n = std::min(n, cols - col);
     clear_wide_at(row, col);
     // A wide character cut at the right edge loses both halves.
     if (cols - n > 0) {
         std::size_t last_kept = cols - n - 1;
-        if (last_kept >= col && row.cells[last_kept].has(flags::WideChar)) clear_wide_at(row, last_kept);
+        if (last_kept >= col && row.cells()[last_kept].has(flags::WideChar)) clear_wide_at(row, last_kept);
     }
     row.move_cells(col + n, col, cols - col - n);
-    std::fill_n(row.cells.begin() + std::ptrdiff_t(col), n, blank_cell());
+    std::ranges::fill(row.edit(col, n), blank_cell());
     cursor_.wrap_pending = false;
 }
 
 void Terminal::delete_chars(std::size_t n) {
     Row& row = grid()[int64_t(cursor_.line)];
-    std::size_t cols = row.cells.size();
+    std::size_t cols = row.size();
     std::size_t col = cursor_.col;
     n = std::min(n, cols - col);
     clear_wide_at(row, col);
     if (col + n < cols) clear_wide_at(row, col + n);
     row.move_cells(col, col + n, cols - col - n);
-    std::fill_n(row.cells.begin() + std::ptrdiff_t(cols - n), n, blank_cell());
+    std::ranges::fill(row.edit(cols - n, n), blank_cell());
     cursor_.wrap_pending = false;
 }
 

@@ -179,6 +179,40 @@ TEST(Screen, EraseUsesThePenBackground) {
     EXPECT_EQ(e.term->row(0)[3].bg, Color(NamedColor::Blue));
 }
 
+// Rows are cleared only as far as they were written; what the clearing
+// skips must still read as the blank asked for, whichever way the row was
+// written (text, wide characters, erase with a coloured pen, insert).
+TEST(Screen, ScrolledInRowsAreBlankHoweverTheRecycledRowWasUsed) {
+    struct Case {
+        const char* fill;   // written on each line before it scrolls away
+        const char* pen;    // pen when the new lines scroll in
+        Color bg;           // background every new cell must have
+    };
+    const Case cases[] = {
+        {"abcdefgh", "", NamedColor::Background},
+        {"ab", "\x1b[41m", NamedColor::Red},
+        {"\x1b[42m\x1b[K\x1b[0mx", "", NamedColor::Background},
+        {"\x1b[43m\x1b[K", "\x1b[43m", NamedColor::Yellow},
+        {"\xe4\xb8\x80\xe4\xb8\x80", "", NamedColor::Background},
+        {"abc\x1b[1G\x1b[2@", "\x1b[44m", NamedColor::Blue},
+    };
+    for (const Case& c : cases) {
+        Engine e(8, 3, 2);  // a ring of five rows, recycled from the third line on
+        for (int i = 0; i < 12; ++i) e.feed(std::string("\x1b[0m") + c.fill + "\r\n");
+        e.feed(c.pen);
+        e.feed("\r\n\r\n\r\n");
+        for (int line = 0; line < 3; ++line) {
+            auto cells = e.term->row(line).cells();
+            ASSERT_EQ(cells.size(), 8u);
+            for (std::size_t col = 0; col < cells.size(); ++col) {
+                Cell want;
+                want.bg = c.bg;
+                EXPECT_EQ(cells[col], want) << c.fill << " line " << line << " col " << col;
+            }
+        }
+    }
+}
+
 TEST(Screen, SoftWrapFlag) {
     Engine e(4, 3);
     e.feed("abcdef\r\ngh");

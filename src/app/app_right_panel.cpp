@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/side_panel.h"
+#include "platform/open_default.h"
 #include "platform/process.h"
 #include "platform/process_tree_kill.h"
 #include "terminal/fonts/setup_fonts.h"
@@ -22,7 +23,7 @@ namespace {
 // port's owner, the clipboard and the diff loader.
 ui::RightPanelServices right_panel_services(const platform::Repaint& repaint) {
     ui::RightPanelServices s;
-    s.open_url = [](const std::string& url) { platform::spawn_detached({"xdg-open", url}); };
+    s.open_url = [](const std::string& url) { platform::open_with_default_handler(url); };
     s.kill_process_tree = [](std::uint32_t pid) { platform::start_process_tree_kill(pid); };
     s.set_clipboard = [](const std::string& text) { view::system_clipboard().set_text(text); };
     s.start_diff = [repaint](const std::string& folder, const GitFileChange& change, DiffText text) {

@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include "platform/system.h"
 #include "text/unicode.h"
 
 namespace orvane {
@@ -12,7 +13,7 @@ std::string resolve_shell(const std::optional<std::string>& shell_setting, const
             if (!t.empty()) return std::string(t);
         }
     }
-    return "/bin/sh";
+    return platform::fallback_shell();
 }
 
 }  // namespace orvane

@@ -9,7 +9,8 @@ namespace orvane {
 using EnvLookup = std::function<std::optional<std::string>(const char*)>;
 
 // The `shell` setting when present (unchanged, even blank); else COMSPEC,
-// then SHELL, each trimmed and taken when not empty; else "/bin/sh".
+// then SHELL, each trimmed and taken when not empty; else the
+// system's fallback shell.
 std::string resolve_shell(const std::optional<std::string>& shell_setting, const EnvLookup& env);
 
 }  // namespace orvane

@@ -11,6 +11,8 @@
 #include "integration/service.h"
 #include "integration/uuid.h"
 #include "platform/process.h"
+#include "platform/system.h"
+#include "platform/web_request.h"
 #include "text/unicode.h"
 #include "version/version.h"
 
@@ -35,7 +37,7 @@ std::string usage_event_json(const TelemetryIds& ids, UsageEvent event) {
     // nlohmann's object keeps its keys sorted and dump() writes no white space.
     nlohmann::json body = {{"event", event_name(event)},
                            {"installId", ids.install_id},
-                           {"os", kReleaseOs},
+                           {"os", platform::release_os()},
                            {"sessionId", ids.session_id},
                            {"version", kVersion}};
     return body.dump();
@@ -76,7 +78,7 @@ std::optional<TelemetryIds> make_telemetry_ids(const std::filesystem::path& conf
 }
 
 void post_usage_event(const std::string& base, const std::string& body, bool wait) {
-    auto argv = post_json_argv(base + "/api/telemetry/events", body);
+    auto argv = platform::web_post_json_argv(base + "/api/telemetry/events", body);
     if (wait)
         (void)platform::run_process(argv);
     else

@@ -8,6 +8,8 @@
 
 #include "integration/service.h"
 #include "platform/process.h"
+#include "platform/system.h"
+#include "platform/web_request.h"
 #include "text/unicode.h"
 #include "version/version.h"
 
@@ -75,7 +77,7 @@ std::optional<UpdateInfo> parse_check_response(std::string_view body) {
             const json* os = member(a, "os");
             const json* arch = member(a, "arch");
             if (!os || !os->is_string() || !arch || !arch->is_string()) return std::nullopt;
-            if (os->get_ref<const std::string&>() == kReleaseOs &&
+            if (os->get_ref<const std::string&>() == platform::release_os() &&
                 arch->get_ref<const std::string&>() == kReleaseArch)
                 matches = true;
         }
@@ -90,7 +92,7 @@ std::string update_check_url(const std::string& base) {
 
 void run_one_update_check(const UpdateInfoShare& share, const platform::Repaint& repaint,
                           const std::string& base) {
-    auto result = platform::run_process(get_request_argv(update_check_url(base)));
+    auto result = platform::run_process(platform::web_get_argv(update_check_url(base)));
     if (!result.success()) return;
     auto info = parse_check_response(result.out);
     if (!info) return;

@@ -20,7 +20,8 @@ struct UpdateInfo {
 using UpdateInfoShare = Shared<std::optional<UpdateInfo>>;
 
 // The release a reply offers for this build: "updateAvailable" true and a
-// "latest" release with an asset for exactly kReleaseOs / kReleaseArch.
+// "latest" release with an asset for exactly platform::release_os() /
+// kReleaseArch.
 // Absent for anything else, including a reply that is not exactly one JSON
 // value of the expected form (a duplicate key, a wrong type, a missing key).
 std::optional<UpdateInfo> parse_check_response(std::string_view body);

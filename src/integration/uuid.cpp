@@ -1,6 +1,6 @@
 #include "integration/uuid.h"
 
-#include <cstdio>
+#include "platform/random.h"
 
 namespace orvane {
 
@@ -72,11 +72,7 @@ std::string format_uuid(const Uuid& id) {
 
 std::optional<Uuid> random_uuid_v4() {
     Uuid id{};
-    std::FILE* f = std::fopen("/dev/urandom", "rbe");
-    if (!f) return std::nullopt;
-    std::size_t got = std::fread(id.data(), 1, id.size(), f);
-    std::fclose(f);
-    if (got != id.size()) return std::nullopt;
+    if (!platform::fill_random_bytes(id.data(), id.size())) return std::nullopt;
     id[6] = static_cast<std::uint8_t>((id[6] & 0x0F) | 0x40);  // version 4
     id[8] = static_cast<std::uint8_t>((id[8] & 0x3F) | 0x80);  // RFC 4122 variant
     return id;

@@ -18,7 +18,7 @@ std::optional<Uuid> parse_uuid(std::string_view text);
 // The 36-character hyphenated lower-case form.
 std::string format_uuid(const Uuid& id);
 
-// A random version 4 UUID from /dev/urandom; absent when it cannot be read.
+// A random version 4 UUID from the system's generator; absent when it cannot be read.
 std::optional<Uuid> random_uuid_v4();
 
 }  // namespace orvane

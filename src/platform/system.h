@@ -22,6 +22,14 @@ std::optional<std::string> canonical_path(const std::string& path);
 // An environment variable, absent when unset.
 std::optional<std::string> get_env(const char* name);
 
+// The shell for new tabs when neither the setting nor the environment names
+// one: "/bin/sh" here, "cmd.exe" on Windows.
+std::string fallback_shell();
+
+// This system as the update service names it: "linux" here, "windows" on
+// Windows.
+const char* release_os();
+
 // The absolute path of the running executable.
 std::optional<std::filesystem::path> current_exe();
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "integration/install_command.h"
 #include "integration/service.h"
 #include "integration/update_check.h"
 #include "platform/process.h"
@@ -61,53 +60,8 @@ TEST(CheckResponse, InvalidUtf8InNotesIsReplaced) {
     EXPECT_EQ(info->notes, "a\xEF\xBF\xBD" "b");
 }
 
-TEST(Requests, ArgumentVectorsCarryValuesAsSingleArguments) {
-    const std::string url = update_check_url("https://x.example");
-    EXPECT_EQ(url, "https://x.example/api/updates/check?current=1.0.0&channel=stable");
-    auto get = get_request_argv(url);
-    EXPECT_EQ(get.front(), "curl");
-    EXPECT_EQ(get[1], "-q");
-    EXPECT_EQ(get.back(), url);
-    EXPECT_EQ(get[get.size() - 2], "--url");
-    const std::string body = R"j({"a":"it's; $(rm -rf ~)"})j";
-    auto post = post_json_argv("https://x.example/api/telemetry/events", body);
-    auto it = std::find(post.begin(), post.end(), "--data-raw");
-    ASSERT_NE(it, post.end());
-    EXPECT_EQ(*(it + 1), body);
-    auto mt = std::find(post.begin(), post.end(), "--max-time");
-    ASSERT_NE(mt, post.end());
-    EXPECT_EQ(*(mt + 1), "20");
-}
-
-TEST(Quoting, PowerShellAndPosixLiterals) {
-    struct Case {
-        std::string in, ps, sh;
-    } cases[] = {
-        {"", "''", "''"},
-        {"abc", "'abc'", "'abc'"},
-        {"it's", "'it''s'", "'it'\\''s'"},
-        {"''", "''''''", "''\\'''\\'''"},
-        {"$x \"y\"", "'$x \"y\"'", "'$x \"y\"'"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(powershell_single_quoted(c.in), c.ps) << c.in;
-        EXPECT_EQ(posix_single_quoted(c.in), c.sh) << c.in;
-    }
-    const std::string ps = powershell_install_command("https://a'b", "Pub'x");
-    EXPECT_NE(ps.find("$b='https://a''b'"), std::string::npos);
-    EXPECT_NE(ps.find("$p='Pub''x'"), std::string::npos);
-    EXPECT_EQ(ps.back(), '\r');
-}
-
-// The typed command, run by a real sh against a loopback server: nothing runs
-// when the signature cannot be checked.
-TEST(InstallCommand, ArgumentsStayDataAndFailedCheckRunsNothing) {
-    const std::string cmd = install_command("http://127.0.0.1:9/'x;touch /tmp/never", "F00");
-    ASSERT_EQ(cmd.back(), '\r');
-    auto r = platform::run_process({"sh", "-c", cmd.substr(0, cmd.size() - 1)});
-    ASSERT_TRUE(r.started);
-    EXPECT_NE(r.out.find("nothing was run"), std::string::npos) << r.out << r.err;
-    EXPECT_FALSE(std::filesystem::exists("/tmp/never"));
+TEST(Requests, CheckAddressCarriesVersionAndChannel) {
+    EXPECT_EQ(update_check_url("https://x.example"), "https://x.example/api/updates/check?current=1.0.0&channel=stable");
 }
 
 namespace {

@@ -22,6 +22,10 @@ std::optional<std::filesystem::path> home_dir() {
 
 std::filesystem::path system_root() { return "/"; }
 
+std::string fallback_shell() { return "/bin/sh"; }
+
+const char* release_os() { return "linux"; }
+
 std::uint32_t current_pid() { return static_cast<std::uint32_t>(::getpid()); }
 
 std::optional<std::string> canonical_path(const std::string& path) {

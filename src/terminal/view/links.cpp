@@ -1,6 +1,6 @@
 #include "terminal/view/links.h"
 
-#include "platform/process.h"
+#include "platform/open_default.h"
 #include "terminal/view/utf8_out.h"
 #include "text/unicode.h"
 
@@ -34,9 +34,7 @@ std::optional<std::string> link_at(const std::vector<char32_t>& row, std::size_t
 }
 
 void open_link(const std::string& url) {
-    // The address is one argument: it starts with the scheme, so the handler
-    // can never read it as an option.
-    platform::spawn_detached({"xdg-open", url});
+    platform::open_with_default_handler(url);
 }
 
 }  // namespace orvane::view

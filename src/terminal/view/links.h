@@ -13,8 +13,7 @@ namespace orvane::view {
 // A column on the blank just after a token still finds it.
 std::optional<std::string> link_at(const std::vector<char32_t>& row, std::size_t column);
 
-// Starts the default handler (xdg-open) for the address with an argument
-// vector; a failure is dropped.
+// Hands the address to the desktop's default handler; a failure is dropped.
 void open_link(const std::string& url);
 
 }  // namespace orvane::view

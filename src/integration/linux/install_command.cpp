@@ -1,25 +1,11 @@
 #include "integration/install_command.h"
 
-#include "integration/service.h"
-
 namespace orvane {
 
-std::string powershell_install_command(std::string_view base, std::string_view publisher) {
-    std::string script =
-        "$ProgressPreference='SilentlyContinue'; "
-        "$b=" + powershell_single_quoted(base) + "; "
-        "$p=" + powershell_single_quoted(publisher) + "; "
-        "$f=Join-Path $env:TEMP ('orvane-install-'+[guid]::NewGuid()+'.ps1'); "
-        "Invoke-WebRequest -UseBasicParsing -TimeoutSec 20 -Uri ($b+'/install.ps1') -OutFile $f; "
-        "$s=Get-AuthenticodeSignature -FilePath $f; "
-        "if ($s.Status -eq 'Valid' -and $s.SignerCertificate.GetNameInfo('SimpleName',$false) -eq $p) "
-        "{ & $f } else { Write-Host 'orvane installer: signature check failed; nothing was run' }; "
-        "Remove-Item -Force $f";
-    // The whole script goes as one double-quoted argument, which both cmd and
-    // PowerShell hand over unchanged; it holds no double quote of its own.
-    return "powershell -NoProfile -ExecutionPolicy Bypass -Command \"" + script + "\"\r";
-}
+namespace {
 
+// A word for a POSIX-style shell holding `text` unchanged ('...' with each
+// single quote written as '\'').
 std::string posix_single_quoted(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
@@ -31,6 +17,8 @@ std::string posix_single_quoted(std::string_view text) {
     out += '\'';
     return out;
 }
+
+}  // namespace
 
 std::string install_command(std::string_view base, std::string_view signer) {
     // No single quote and no backslash inside: the text passes unchanged

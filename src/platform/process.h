@@ -36,10 +36,22 @@ struct ProcessResult {
     bool success() const { return started && !timed_out && exit_code == 0; }
 };
 
-// Runs argv[0] (looked up in PATH when it holds no slash) to completion.
+// Where a program name leads: itself when it holds a slash, else the first
+// executable regular file of that name in an absolute PATH entry (empty and
+// relative entries are skipped). Resolved in this process before any change
+// of folder, so a child's working folder never decides what runs.
+struct ProgramPath {
+    std::optional<std::string> path;
+    int error = 0;  // errno-style reason when there is no path
+};
+ProgramPath find_program(const std::string& name);
+
+// Runs argv[0] (found with find_program) to completion. The child is started
+// without copying this process's address space.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& opts = {});
 
-// Starts a program and lets it go: no waiting, and it never becomes a zombie.
+// Starts a program in a session of its own and lets it go: no waiting, and
+// it never becomes a zombie.
 // Returns the child's process id, or an error text.
 struct SpawnResult {
     std::optional<std::uint32_t> pid;

@@ -29,7 +29,7 @@ struct PtySize {
 // process's own; `env` changes are applied in order (names are case-sensitive
 // here, as the system treats them).
 struct PtyCommand {
-    std::string program;  // looked up in PATH when it holds no slash
+    std::string program;  // found with find_program when it holds no slash
     std::vector<std::string> args;
     std::vector<EnvChange> env;
     std::optional<std::string> cwd;  // absent: the user's home folder

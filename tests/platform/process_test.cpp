@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <sys/wait.h>
 #include <stdlib.h>
+
+#include "support/temp_dir.h"
 
 using namespace orvane::platform;
 
@@ -67,4 +71,72 @@ TEST(SpawnDetached, LeavesNoZombie) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_FALSE(spawn_detached({"/nonexistent/program"}).pid);
+}
+
+namespace {
+
+// PATH replaced for one test and put back after it.
+struct ScopedPath {
+    std::string old;
+    explicit ScopedPath(const std::string& value) {
+        if (const char* p = ::getenv("PATH")) old = p;
+        ::setenv("PATH", value.c_str(), 1);
+    }
+    ~ScopedPath() { ::setenv("PATH", old.c_str(), 1); }
+};
+
+// An executable script that leaves a marker file beside itself.
+void plant(const std::filesystem::path& dir, const std::string& name) {
+    std::ofstream(dir / name) << "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran-" << name << "\"\necho planted\n";
+    std::filesystem::permissions(dir / name, std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
+// A folder a tab's output or an archive can choose must never decide which
+// program runs: empty and relative PATH entries are skipped, and the
+// program is found before the child changes folder.
+TEST(ProgramSearch, OnlyAbsolutePathEntriesCount) {
+    orvane::test::TempDir box;
+    std::filesystem::create_directories(box / "bin");
+    std::filesystem::create_directories(box / "bin/orvane-probe-dir");
+    plant(box.path(), "sh");
+    plant(box.path(), "orvane-probe");
+    plant(box / "bin", "orvane-probe");
+    std::ofstream(box / "bin/orvane-noexec") << "#!/bin/sh\n";
+
+    struct Case {
+        std::string path;
+        const char* program;
+        bool runs_real;  // true: the system program; false: none at all
+    };
+    const std::string sys = "/usr/bin:/bin";
+    const Case cases[] = {
+        {sys + ":", "sh", true},
+        {".:" + sys, "sh", true},
+        {"::bin:" + sys, "sh", true},
+        {sys + ":", "orvane-probe", false},
+        {sys + ":.", "orvane-probe", false},
+        {"", "orvane-probe", false},
+    };
+    for (const auto& c : cases) {
+        ScopedPath scoped(c.path);
+        ProcessOptions o;
+        o.cwd = box.str();
+        auto r = run_process({c.program, "-c", "echo real"}, o);
+        EXPECT_EQ(r.started, c.runs_real) << c.path;
+        if (c.runs_real) {
+            EXPECT_EQ(r.out, "real\n") << c.path;
+        }
+        auto d = spawn_detached({c.program, "-c", "true"}, o);
+        EXPECT_EQ(d.pid.has_value(), c.runs_real) << c.path;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(std::filesystem::exists(box / ("ran-" + std::string(c.program)))) << c.path;
+    }
+
+    ScopedPath scoped(box.str() + "/bin/orvane-probe-dir:" + box.str() + "/bin");
+    EXPECT_EQ(find_program("orvane-probe").path, box.str() + "/bin/orvane-probe");
+    EXPECT_EQ(find_program("orvane-noexec").error, EACCES);
+    EXPECT_EQ(find_program("orvane-absent").error, ENOENT);
+    EXPECT_EQ(find_program("./orvane-probe").path, "./orvane-probe");
 }

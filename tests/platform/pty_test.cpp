@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <regex>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "platform/proc_stat.h"
+#include "support/temp_dir.h"
 
 using namespace orvane::platform;
 using namespace std::chrono_literals;
@@ -153,6 +155,21 @@ TEST(Pty, StartErrorsAreReported) {
     in_missing.set_cwd("/nonexistent-folder");
     EXPECT_FALSE(pair->slave->spawn(in_missing, error));
     EXPECT_FALSE(error.empty());
+}
+
+// A shell named without a folder is found in the absolute PATH entries
+// before the child enters the tab's folder, where a planted one waits.
+TEST(Pty, TheShellIsNotTakenFromTheStartFolder) {
+    orvane::test::TempDir box;
+    std::ofstream(box / "sh") << "#!/bin/sh\necho planted\n";
+    std::filesystem::permissions(box / "sh", std::filesystem::perms::owner_all);
+    const std::string old = ::getenv("PATH");
+    ::setenv("PATH", (".:" + old).c_str(), 1);
+    auto cmd = sh("echo real");
+    cmd.set_cwd(box.str());
+    auto s = start(cmd);
+    ::setenv("PATH", old.c_str(), 1);
+    EXPECT_EQ(read_to_end(*s.reader).find("planted"), std::string::npos);
 }
 
 TEST(Pty, ProgramsInheritNoOtherConsole) {

@@ -8,10 +8,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
-#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <map>
+#include <thread>
 
 extern char** environ;
 
@@ -59,22 +59,76 @@ struct Child {
     std::string error;
 };
 
-// Forks and execs argv in a new process group, so a time-out can kill the
-// child together with whatever it started.
+// File actions and attributes of one posix_spawn, released with it.
+struct SpawnPlan {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    SpawnPlan() {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attr);
+    }
+    ~SpawnPlan() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
+    SpawnPlan(const SpawnPlan&) = delete;
+    SpawnPlan& operator=(const SpawnPlan&) = delete;
+
+    // stdio from the given descriptors, -1 meaning the null device; every
+    // other descriptor closed; then the working folder.
+    void set_files(int in, int out, int err, const std::string& cwd) {
+        const int fds[3] = {in, out, err};
+        for (int target = 0; target < 3; ++target) {
+            if (fds[target] >= 0) posix_spawn_file_actions_adddup2(&actions, fds[target], target);
+            else posix_spawn_file_actions_addopen(&actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
+        }
+        // Whatever another thread opened without close-on-exec stays ours.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    }
+    // Default signal handling and an empty mask, whatever this process set.
+    void set_flags(short flags) {
+        sigset_t all, none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attr, &all);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, static_cast<short>(flags | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+    }
+    // The C library starts the child without copying our address space and
+    // reports a failed exec or folder change as the result.
+    int spawn(pid_t& pid, const std::string& path, std::vector<std::string>& argv, std::vector<std::string>& env) {
+        auto cargv = c_strings(argv);
+        auto cenv = c_strings(env);
+        return ::posix_spawn(&pid, path.c_str(), &actions, &attr, cargv.data(), cenv.data());
+    }
+};
+
+// The program's path, or the reason it cannot run.
+std::optional<std::string> program_for(const std::vector<std::string>& argv, std::string& error) {
+    if (argv.empty() || argv[0].empty()) {
+        error = "no program given";
+        return std::nullopt;
+    }
+    ProgramPath found = find_program(argv[0]);
+    if (!found.path) error = ::strerror(found.error);
+    return found.path;
+}
+
+// Starts argv in a new process group, so a time-out can kill the child
+// together with whatever it started.
 Child start_child(const std::vector<std::string>& argv, const ProcessOptions& opts, bool capture) {
     Child c;
-    if (argv.empty() || argv[0].empty()) {
-        c.error = "no program given";
-        return c;
-    }
-    int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1}, exec_pipe[2] = {-1, -1};
+    auto path = program_for(argv, c.error);
+    if (!path) return c;
+    int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
     auto close_all = [&] {
-        for (int* p : {in_pipe, out_pipe, err_pipe, exec_pipe})
+        for (int* p : {in_pipe, out_pipe, err_pipe})
             for (int i = 0; i < 2; ++i)
                 if (p[i] >= 0) ::close(p[i]);
     };
-    if (::pipe2(exec_pipe, O_CLOEXEC) != 0 ||
-        (opts.stdin_data && ::pipe2(in_pipe, O_CLOEXEC) != 0) ||
+    if ((opts.stdin_data && ::pipe2(in_pipe, O_CLOEXEC) != 0) ||
         (capture && (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0))) {
         c.error = ::strerror(errno);
         close_all();
@@ -82,51 +136,12 @@ Child start_child(const std::vector<std::string>& argv, const ProcessOptions& op
     }
     std::vector<std::string> args = argv;
     std::vector<std::string> envs = build_env(opts.env);
-    auto cargv = c_strings(args);
-    auto cenv = c_strings(envs);
-    std::string cwd = opts.cwd.value_or("");
-
-    pid_t pid = ::fork();
-    if (pid < 0) {
-        c.error = ::strerror(errno);
-        close_all();
-        return c;
-    }
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        // Restore default signal handling the parent may have changed.
-        ::signal(SIGPIPE, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        int devnull = ::open("/dev/null", O_RDWR);
-        ::dup2(opts.stdin_data ? in_pipe[0] : devnull, 0);
-        ::dup2(capture ? out_pipe[1] : devnull, 1);
-        ::dup2(capture ? err_pipe[1] : devnull, 2);
-        // Whatever another thread opened without close-on-exec stays ours.
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) {
-            int e = errno;
-            (void)!::write(exec_pipe[1], &e, sizeof e);
-            ::_exit(127);
-        }
-        ::execvpe(cargv[0], cargv.data(), cenv.data());
-        int e = errno;
-        (void)!::write(exec_pipe[1], &e, sizeof e);
-        ::_exit(127);
-    }
-    ::setpgid(pid, pid);
-    ::close(exec_pipe[1]);
-    exec_pipe[1] = -1;
-    int child_errno = 0;
-    ssize_t n;
-    do n = ::read(exec_pipe[0], &child_errno, sizeof child_errno);
-    while (n < 0 && errno == EINTR);
-    ::close(exec_pipe[0]);
-    exec_pipe[0] = -1;
-    if (n == sizeof child_errno) {
-        c.error = ::strerror(child_errno);
-        ::waitpid(pid, nullptr, 0);
+    SpawnPlan plan;
+    plan.set_files(in_pipe[0], out_pipe[1], err_pipe[1], opts.cwd.value_or(""));
+    plan.set_flags(POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    if (int rc = plan.spawn(pid, *path, args, envs); rc != 0) {
+        c.error = ::strerror(rc);
         close_all();
         return c;
     }
@@ -214,85 +229,29 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 }
 
 SpawnResult spawn_detached(const std::vector<std::string>& argv, const ProcessOptions& opts) {
-    // A double fork: the middle process exits at once, so the real child is
-    // adopted by init and never lingers as our zombie.
     SpawnResult res;
-    int pid_pipe[2];
-    if (::pipe2(pid_pipe, O_CLOEXEC) != 0) {
-        res.error = ::strerror(errno);
-        return res;
-    }
+    auto path = program_for(argv, res.error);
+    if (!path) return res;
     std::vector<std::string> args = argv;
     std::vector<std::string> envs = build_env(opts.env);
-    auto cargv = c_strings(args);
-    auto cenv = c_strings(envs);
-    std::string cwd = opts.cwd.value_or("");
-    if (args.empty() || args[0].empty()) {
-        ::close(pid_pipe[0]);
-        ::close(pid_pipe[1]);
-        res.error = "no program given";
+    SpawnPlan plan;
+    plan.set_files(-1, -1, -1, opts.cwd.value_or(""));
+    plan.set_flags(POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    if (int rc = plan.spawn(pid, *path, args, envs); rc != 0) {
+        res.error = ::strerror(rc);
         return res;
     }
-    pid_t mid = ::fork();
-    if (mid < 0) {
-        res.error = ::strerror(errno);
-        ::close(pid_pipe[0]);
-        ::close(pid_pipe[1]);
-        return res;
-    }
-    if (mid == 0) {
-        ::setsid();
-        int exec_pipe[2];
-        if (::pipe2(exec_pipe, O_CLOEXEC) != 0) ::_exit(1);
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            ::signal(SIGPIPE, SIG_DFL);
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            int devnull = ::open("/dev/null", O_RDWR);
-            ::dup2(devnull, 0);
-            ::dup2(devnull, 1);
-            ::dup2(devnull, 2);
-            ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-            if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) {
-                int e = errno;
-                (void)!::write(exec_pipe[1], &e, sizeof e);
-                ::_exit(127);
+    // A waiter collects the exit status, so the child never lingers as our
+    // zombie however long it runs.
+    try {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
-            ::execvpe(cargv[0], cargv.data(), cenv.data());
-            int e = errno;
-            (void)!::write(exec_pipe[1], &e, sizeof e);
-            ::_exit(127);
-        }
-        ::close(exec_pipe[1]);
-        int e = 0;
-        std::int64_t msg[2] = {pid, 0};
-        if (pid < 0) {
-            msg[1] = errno;
-        } else if (::read(exec_pipe[0], &e, sizeof e) == sizeof e) {
-            msg[1] = e;
-        }
-        (void)!::write(pid_pipe[1], msg, sizeof msg);
-        ::_exit(0);
+        }).detach();
+    } catch (...) {
     }
-    ::close(pid_pipe[1]);
-    std::int64_t msg[2] = {-1, 0};
-    ssize_t n;
-    do n = ::read(pid_pipe[0], msg, sizeof msg);
-    while (n < 0 && errno == EINTR);
-    ::close(pid_pipe[0]);
-    while (::waitpid(mid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    if (n != sizeof msg || msg[0] < 0) {
-        res.error = n == sizeof msg ? ::strerror(static_cast<int>(msg[1])) : "could not start";
-        return res;
-    }
-    if (msg[1] != 0) {
-        res.error = ::strerror(static_cast<int>(msg[1]));
-        return res;
-    }
-    res.pid = static_cast<std::uint32_t>(msg[0]);
+    res.pid = static_cast<std::uint32_t>(pid);
     return res;
 }
 

@@ -152,6 +152,12 @@ std::unique_ptr<PtyChild> PtySlave::spawn(const PtyCommand& cmd, std::string& er
         error = "the console's slave side is gone";
         return nullptr;
     }
+    // The program is found here, before the child changes folder.
+    ProgramPath program = find_program(cmd.program);
+    if (!program.path) {
+        error = ::strerror(program.error);
+        return nullptr;
+    }
     std::vector<std::string> argv{cmd.program};
     argv.insert(argv.end(), cmd.args.begin(), cmd.args.end());
     std::vector<std::string> envs = child_environment(cmd.env);
@@ -199,7 +205,7 @@ std::unique_ptr<PtyChild> PtySlave::spawn(const PtyCommand& cmd, std::string& er
         // Whatever another thread opened without close-on-exec stays ours.
         ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0 && cwd_required) fail(errno);
-        ::execvpe(cargv[0], cargv.data(), cenv.data());
+        ::execve(program.path->c_str(), cargv.data(), cenv.data());
         fail(errno);
     }
     ::close(exec_pipe[1]);

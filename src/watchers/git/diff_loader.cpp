@@ -19,7 +19,9 @@ std::string failed(const platform::ProcessResult& r) {
 std::string file_diff_text(const std::string& folder, const std::string& status, const std::string& path) {
     // Status paths are relative to the repository's top folder, while a tab
     // may stand in a subfolder: the diff runs from the top.
-    auto top = run_git(folder, {"rev-parse", "--show-toplevel"});
+    const GitGuard guard = guard_git_folder(folder);
+    if (!guard.ok) return failed(guard.listing);
+    auto top = run_git(folder, {"rev-parse", "--show-toplevel"}, guard);
     if (!top.success()) return failed(top);
     std::string top_folder = top.out;
     if (!top_folder.empty() && top_folder.back() == '\n') top_folder.pop_back();
@@ -32,7 +34,7 @@ std::string file_diff_text(const std::string& folder, const std::string& status,
         args.insert(args.end(), {"diff", "--no-index", "--no-ext-diff", "--no-textconv", "--", "/dev/null", path});
     else
         args.insert(args.end(), {"--literal-pathspecs", "diff", "HEAD", "--no-ext-diff", "--no-textconv", "--", path});
-    auto r = run_git(top_folder, std::move(args));
+    auto r = run_git(top_folder, std::move(args), guard);
 
     // A diff between differing files exits 1 with output; any other exit
     // code, or 1 without output, is git failing.

@@ -17,14 +17,17 @@ constexpr std::chrono::milliseconds pass_interval{1500};
 std::optional<GitStatus> compute_git_status(const std::string& folder) {
     // An empty folder would make "-C" a no-op and report our own folder.
     if (folder.empty()) return GitStatus{};
-    auto st = run_git(folder, {"status", "--porcelain=v1", "-b", "-uall", "-z"});
+    const GitGuard guard = guard_git_folder(folder);
+    if (guard.listing.timed_out) return std::nullopt;
+    if (!guard.ok) return GitStatus{};
+    auto st = run_git(folder, {"status", "--porcelain=v1", "-b", "-uall", "-z"}, guard);
     if (st.timed_out) return std::nullopt;
     if (!st.success()) return GitStatus{};
     GitStatus s = parse_status_output(st.out);
 
     // The exit code is not looked at: without commits git fails and prints
     // nothing, which leaves both totals 0.
-    auto ns = run_git(folder, {"diff", "HEAD", "--numstat", "--no-ext-diff", "--no-textconv"});
+    auto ns = run_git(folder, {"diff", "HEAD", "--numstat", "--no-ext-diff", "--no-textconv"}, guard);
     if (ns.timed_out) return std::nullopt;
     if (ns.started) add_numstat_totals(ns.out, s);
     return s;

@@ -31,7 +31,13 @@ struct HostileRepo {
         git(repo, {"config", "core.fsmonitor", script});
         git(repo, {"config", "diff.external", script});
         git(repo, {"config", "diff.evil.textconv", run("textconv-ran") + " <"});
-        write_file(repo + "/.gitattributes", "* diff=evil\n");
+        // A filter runs on every file git reads from the working tree; its
+        // name may hold an "=", which a "-c name=value" option would split.
+        git(repo, {"config", "filter.ev=il.clean", run("filter-ran") + "; cat"});
+        git(repo, {"config", "filter.ev=il.process", run("process-ran")});
+        git(repo, {"config", "filter.ev=il.required", "true"});
+        git(repo, {"config", "core.hooksPath", box.root().string()});
+        write_file(repo + "/.gitattributes", "* diff=evil filter=ev=il\n");
         write_file(repo + "/f.txt", "2\n");
         write_file(repo + "/u.txt", "u\n");
     }
@@ -44,7 +50,8 @@ struct HostileRepo {
         opts.env = {{"MARK", mark}};
         platform::run_process(argv, opts);
         EXPECT_TRUE(fs::exists(marker(mark))) << "plain git did not run " << mark;
-        fs::remove(marker(mark));
+        for (const char* m : {"plain-fsmonitor", "plain-external", "textconv-ran", "filter-ran", "process-ran"})
+            fs::remove(marker(m));
     }
 };
 
@@ -53,6 +60,8 @@ TEST(GitSafety, RepositoryCommandsNeverRun) {
     h.expect_plain_git_runs({"status"}, "plain-fsmonitor");
     h.expect_plain_git_runs({"diff", "HEAD", "--", "f.txt"}, "plain-external");
     h.expect_plain_git_runs({"diff", "--no-ext-diff", "HEAD", "--", "f.txt"}, "textconv-ran");
+    h.expect_plain_git_runs({"status"}, "process-ran");
+    h.expect_plain_git_runs({"-c", "core.fsmonitor=false", "diff", "HEAD", "--numstat"}, "process-ran");
 
     ::setenv("MARK", "ours-ran", 1);
     auto s = compute_git_status(h.repo);
@@ -61,7 +70,31 @@ TEST(GitSafety, RepositoryCommandsNeverRun) {
     EXPECT_THAT(file_diff_text(h.repo, " M", "f.txt"), ::testing::HasSubstr("+2"));
     EXPECT_THAT(file_diff_text(h.repo, "??", "u.txt"), ::testing::HasSubstr("+u"));
     ::unsetenv("MARK");
-    for (const char* m : {"ours-ran", "textconv-ran"}) EXPECT_FALSE(fs::exists(h.marker(m))) << m;
+    for (const char* m : {"ours-ran", "textconv-ran", "filter-ran", "process-ran"})
+        EXPECT_FALSE(fs::exists(h.marker(m))) << m;
+}
+
+// The user's own filters still apply (Git LFS installs its filter in the
+// global configuration): one the repository redefines falls back to the
+// user's command, not to the repository's.
+TEST(GitSafety, TheUsersOwnFiltersStayInForce) {
+    test::GitSandbox box;
+    std::string repo = box.committed_repo("lfs-like", {{"f.txt", "1\n"}});
+    std::string global = box.root().string() + "/global.gitconfig";
+    std::string user_mark = box.root().string() + "/user-filter-ran";
+    std::string repo_mark = box.root().string() + "/repo-filter-ran";
+    write_file(global, "[filter \"shared\"]\n\tclean = \"touch " + user_mark + "; cat\"\n");
+    ::setenv("GIT_CONFIG_GLOBAL", global.c_str(), 1);
+    git(repo, {"config", "filter.shared.clean", "touch " + repo_mark + "; cat"});
+    write_file(repo + "/.gitattributes", "f.txt filter=shared\n");
+    write_file(repo + "/f.txt", "2\n");
+
+    auto s = compute_git_status(repo);
+    ::unsetenv("GIT_CONFIG_GLOBAL");
+    ASSERT_TRUE(s && s->is_repo);
+    EXPECT_EQ(s->added, 1u);
+    EXPECT_TRUE(fs::exists(user_mark));
+    EXPECT_FALSE(fs::exists(repo_mark));
 }
 
 }  // namespace

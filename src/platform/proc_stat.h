@@ -12,6 +12,7 @@ struct ProcStat {
     std::uint32_t ppid = 0;
     char state = '?';             // R, S, D, Z, T, ...
     std::uint64_t start_time = 0; // clock ticks after boot
+    std::uint32_t session = 0;    // process id of the session's leader
 };
 
 std::optional<ProcStat> read_proc_stat(std::uint32_t pid);

@@ -1,5 +1,8 @@
 // Killing a process and every descendant, the way `taskkill /PID n /T /F`
-// does on Windows. Descendants are found through /proc; each one is stopped
+// does on Windows. When the process leads a session (a tab's shell does),
+// every process still in that session goes too: one started in the
+// background and left to init, such as `(sleep 1000 &)`, is no longer a
+// descendant but stays in the session. Processes are found through /proc; each one is stopped
 // first, so none can start new children while the tree is collected, then all
 // are killed. Signals go through pidfds opened after checking each process's
 // start time, so a process id that was reused is never hit.

@@ -83,3 +83,25 @@ TEST(ProcessTreeKill, StartedWithoutWaiting) {
 TEST(ProcessTreeKill, WindowsCommandForm) {
     EXPECT_EQ(taskkill_command(4242), (std::vector<std::string>{"taskkill", "/PID", "4242", "/T", "/F"}));
 }
+
+// A tab's shell leads its session: a process it started in the background
+// and left to init, as `(sleep 1000 &)` does, is no descendant any more but
+// still belongs to the session, and goes with the tree.
+TEST(ProcessTreeKill, AlsoKillsWhatTheSessionLeftBehind) {
+    auto r = spawn_detached({"sh", "-c", "(sleep 1000 &); sleep 1000"});
+    ASSERT_TRUE(r.pid) << r.error;
+    const std::uint32_t root = *r.pid;
+    Tree t{root, {root}};
+    for (int i = 0; i < 300 && t.all.size() < 3; ++i) {
+        std::this_thread::sleep_for(10ms);
+        t.all = {root};
+        for (const auto& p : list_processes())
+            if (p.session == root && p.pid != root && p.state != 'Z') t.all.push_back(p.pid);
+    }
+    ASSERT_EQ(t.all.size(), 3u);
+    bool escaped = false;
+    for (auto p : t.all) escaped = escaped || (p != root && read_proc_stat(p)->ppid != root);
+    ASSERT_TRUE(escaped) << "one sleep was left to init";
+    EXPECT_EQ(kill_process_tree(root), 3u);
+    EXPECT_TRUE(all_gone(t, 5s));
+}

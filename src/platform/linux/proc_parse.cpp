@@ -65,6 +65,7 @@ std::optional<StatFields> parse_stat(std::string_view text) {
     f.state = rest[0][0];
     auto r = std::from_chars(rest[1].data(), rest[1].data() + rest[1].size(), f.parent_pid);
     if (r.ec != std::errc()) return std::nullopt;
+    if (rest.size() >= 4) std::from_chars(rest[3].data(), rest[3].data() + rest[3].size(), f.session);
     if (rest.size() == 20) {
         std::uint64_t start = 0;
         auto s = std::from_chars(rest[19].data(), rest[19].data() + rest[19].size(), start);

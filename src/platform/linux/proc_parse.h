@@ -15,6 +15,7 @@ struct StatFields {
     std::string name;            // the text between the first "(" and the last ")"
     char state = '?';
     std::uint32_t parent_pid = 0;
+    std::uint32_t session = 0;   // the session leader's process id (field 6)
     std::optional<std::uint64_t> start_time;  // clock ticks after boot; absent on a cut line
 };
 

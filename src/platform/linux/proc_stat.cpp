@@ -17,7 +17,7 @@ std::optional<ProcStat> stat_at(int dir, std::uint32_t pid, std::string& text) {
     if (!linux_proc::read_line_at(dir, path, text)) return std::nullopt;
     auto f = linux_proc::parse_stat(text);
     if (!f || !f->start_time) return std::nullopt;
-    return ProcStat{pid, f->parent_pid, f->state, *f->start_time};
+    return ProcStat{pid, f->parent_pid, f->state, *f->start_time, f->session};
 }
 
 }  // namespace

@@ -49,11 +49,16 @@ std::size_t kill_process_tree(std::uint32_t pid, std::optional<std::uint64_t> ex
     if (fd < 0) return 0;
     targets[pid] = {fd, root->start_time};
     send(fd, SIGSTOP);
+    const bool leads_session = root->session == pid;
     // Stopped processes cannot fork, so a few rounds collect the whole tree.
     for (int round = 0; round < 64; ++round) {
         bool grew = false;
         for (const auto& p : list_processes()) {
-            if (p.pid == self || targets.count(p.pid) || !targets.count(p.ppid) || p.state == 'Z') continue;
+            if (p.pid == self || targets.count(p.pid) || p.state == 'Z') continue;
+            // A member of the root's session started after its leader did;
+            // an older process with that session id cannot be one of ours.
+            const bool in_session = leads_session && p.session == pid && p.start_time >= root->start_time;
+            if (!targets.count(p.ppid) && !in_session) continue;
             int cfd = pin_process(p.pid, p.start_time);
             if (cfd < 0) continue;
             targets[p.pid] = {cfd, p.start_time};

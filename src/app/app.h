@@ -83,6 +83,9 @@ public:
     std::optional<RenameField> rename;        // the open rename field
     std::optional<PaletteState> palette;      // the open command palette
     std::optional<DiffView> diff_view;        // the open diff window
+    // The diff window had the keyboard in the last frame, so keys go to it
+    // and not to the tab (the terminal is drawn before the window).
+    bool diff_window_focused = false;
     std::optional<Toast> toast;               // the notice on screen
     std::string window_title;
     Shared<ClaudeStates> claude_states = make_shared_cell<ClaudeStates>();
@@ -148,6 +151,9 @@ public:
     void update_config_file(Frame& frame);
     void update_claude_states(Frame& frame);
     bool close_ended_tabs(Frame& frame);  // false: no tab is left and the frame ends here
+    // Applies output a synchronized update held too long, in every tab, and
+    // asks for the frame in which the next open one is due.
+    void end_overdue_sync_updates(Frame& frame);
     void update_shortcuts(Frame& frame);
     void update_left_panel(Frame& frame);
     void update_right_panel(Frame& frame);

@@ -64,6 +64,13 @@ bool App::close_ended_tabs(Frame& frame) {
     return true;
 }
 
+void App::end_overdue_sync_updates(Frame& frame) {
+    for (auto& tab : tabs) {
+        if (auto left = end_overdue_sync_update(tab, frame.now))
+            frame.request_repaint_after(std::chrono::ceil<milliseconds>(*left));
+    }
+}
+
 std::size_t App::tab_count() const { return tabs.size(); }
 
 std::optional<std::string> App::active_tab_display_name() const {

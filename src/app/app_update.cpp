@@ -11,6 +11,7 @@ void App::update(Frame& frame) {
     update_config_file(frame);
     update_claude_states(frame);
     if (!close_ended_tabs(frame)) return;
+    end_overdue_sync_updates(frame);
     update_shortcuts(frame);
     // A key a shortcut took must not also reach a widget.
     hide_taken_input_from_widgets(frame.input);

@@ -23,7 +23,7 @@ void Processor::advance(Terminal& term, std::span<const uint8_t> bytes) {
             applied = true;
             p += used;
             n -= used;
-            holding_ = term.modes_.sync_update;
+            set_holding(term.modes_.sync_update);
             continue;
         }
         // An update is open: hold bytes until it closes or the bound is hit.
@@ -45,19 +45,42 @@ void Processor::advance(Terminal& term, std::span<const uint8_t> bytes) {
         n -= take;
         if (held_.size() >= kSyncLimit) {
             // The bound ends the update: everything held is applied at once.
-            flush_held(term, held_.size());
-            term.modes_.sync_update = false;
-            holding_ = false;
+            end_held(term);
             applied = true;
         }
     }
     if (applied) term.chunk_done();
 }
 
+void Processor::end_held(Terminal& term) {
+    flush_held(term, held_.size());
+    term.modes_.sync_update = false;
+    set_holding(false);
+}
+
+void Processor::end_update(Terminal& term) {
+    if (!holding_) return;
+    end_held(term);
+    term.chunk_done();
+}
+
+void Processor::set_holding(bool on) {
+    if (on == holding_) return;
+    holding_ = on;
+    holding_since_.store(on ? std::chrono::steady_clock::now().time_since_epoch().count() : 0,
+                         std::memory_order_relaxed);
+}
+
+std::optional<std::chrono::steady_clock::time_point> Processor::holding_since() const {
+    const std::int64_t t = holding_since_.load(std::memory_order_relaxed);
+    if (t == 0) return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(t));
+}
+
 void Processor::flush_held(Terminal& term, std::size_t len) {
     std::string bytes = std::move(held_);
     held_.clear();
-    holding_ = false;
+    set_holding(false);
     const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
     std::size_t n = len;
     // An update reopened inside the held bytes applies them all the same.
@@ -66,7 +89,7 @@ void Processor::flush_held(Terminal& term, std::size_t len) {
         p += used;
         n -= used;
     }
-    if (term.modes_.sync_update) holding_ = true;
+    if (term.modes_.sync_update) set_holding(true);
     // Give the buffer's storage back for the next update.
     held_.swap(bytes);
     held_.clear();

@@ -2,9 +2,13 @@
 // The escape-sequence processor: a DEC/ECMA-48 parser with UTF-8 decoding
 // that applies output to a Terminal. One per output stream; it carries the
 // parser state from one chunk to the next, and holds the bytes of an open
-// synchronized update (mode 2026) until it closes.
+// synchronized update (mode 2026) until it closes, its size bound is reached,
+// or its owner ends it (end_update) because it stayed open too long.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,12 +37,24 @@ public:
     // Bytes held back by an open synchronized update.
     std::size_t held_bytes() const { return held_.size(); }
 
+    // When the open update began to hold output; absent when none is open.
+    // Safe to read without the terminal's lock, so a caller can decide
+    // cheaply whether end_update is due.
+    std::optional<std::chrono::steady_clock::time_point> holding_since() const;
+
+    // Ends the open update as if it had closed: everything held is applied.
+    void end_update(Terminal& term);
+
 private:
     void flush_held(Terminal& term, std::size_t len);
+    void end_held(Terminal& term);
+    void set_holding(bool on);
 
     Parser parser_;
     std::string held_;
     bool holding_ = false;
+    // steady_clock ticks when the hold began; 0 while nothing is held.
+    std::atomic<std::int64_t> holding_since_{0};
 };
 
 }  // namespace orvane::term

@@ -615,6 +615,7 @@ void Terminal::reset() {
     colors_.reset_all();
     title_.clear();
     title_stack_.clear();
+    title_stack_bytes_ = 0;
     last_printed_ = 0;
     display_offset_ = 0;
     selection_.reset();

@@ -105,6 +105,11 @@ public:
     const Modes& modes() const { return modes_; }
     const ColorTable& colors() const { return colors_; }
     const std::string& title() const { return title_; }
+    // Titles kept by XTPUSHTITLE (CSI 22 t): at most this many, of at most
+    // this many bytes in all.
+    static constexpr std::size_t kTitleStackDepth = 64;
+    static constexpr std::size_t kTitleStackBytes = 64 * 1024;
+    std::size_t title_stack_bytes() const { return title_stack_bytes_; }
 
     // --- selection (points as in Point: negative lines are history)
     void start_selection(SelectionType type, Point point, Side side);
@@ -205,6 +210,7 @@ private:
     void reset_tabs();
     void set_cursor_style(unsigned ps);
     void window_ops(const struct Params& params);
+    void push_title();
     void osc_color(std::string_view payload, uint16_t base, bool bel);
     void osc_dynamic_color(unsigned code, std::string_view payload, bool bel);
     void osc_reset_colors(std::string_view payload);
@@ -232,6 +238,7 @@ private:
     std::u32string separators_{kDefaultSemanticSeparators};
     std::string title_;
     std::vector<std::string> title_stack_;
+    std::size_t title_stack_bytes_ = 0;  // sum of the entries' sizes
     char32_t last_printed_ = 0;  // for REP
     bool sync_opened_ = false;   // set when mode 2026 turns on; the parser stops there
 };

@@ -165,6 +165,23 @@ void Terminal::set_cursor_style(unsigned ps) {
     }
 }
 
+void Terminal::push_title() {
+    // Bounded in entries and in bytes: a title may be as long as an OSC
+    // payload, and a program may push as often as it likes. The oldest
+    // entries give way; a title longer than the whole budget is kept cut.
+    std::size_t keep = std::min(title_.size(), kTitleStackBytes);
+    // Never in the middle of a character.
+    while (keep > 0 && keep < title_.size() && (static_cast<unsigned char>(title_[keep]) & 0xC0) == 0x80) --keep;
+    std::string t = title_.substr(0, keep);
+    while (!title_stack_.empty() &&
+           (title_stack_.size() >= kTitleStackDepth || title_stack_bytes_ + t.size() > kTitleStackBytes)) {
+        title_stack_bytes_ -= title_stack_.front().size();
+        title_stack_.erase(title_stack_.begin());
+    }
+    title_stack_bytes_ += t.size();
+    title_stack_.push_back(std::move(t));
+}
+
 void Terminal::window_ops(const Params& p) {
     switch (p.get(0)) {
     case 14: emit(Event{EventKind::TextAreaSizeRequest}); break;
@@ -173,10 +190,7 @@ void Terminal::window_ops(const Params& p) {
         break;
     case 22: {
         unsigned which = p.get(1);
-        if (which == 0 || which == 2) {
-            if (title_stack_.size() >= 64) title_stack_.erase(title_stack_.begin());
-            title_stack_.push_back(title_);
-        }
+        if (which == 0 || which == 2) push_title();
         break;
     }
     case 23: {
@@ -184,6 +198,7 @@ void Terminal::window_ops(const Params& p) {
         if ((which == 0 || which == 2) && !title_stack_.empty()) {
             title_ = std::move(title_stack_.back());
             title_stack_.pop_back();
+            title_stack_bytes_ -= title_.size();
             Event ev;
             ev.kind = EventKind::Title;
             ev.text = title_;

@@ -1,6 +1,12 @@
-// A tab's input queue: unbounded, first in first out, byte buffers. Any number
-// of senders, one receiver. The queue closes when every sender is released;
-// the receiver still gets the buffers queued before that.
+// A tab's input queue: first in first out, byte buffers. Any number of
+// senders, one receiver. The queue closes when every sender is released; the
+// receiver still gets the buffers queued before that.
+//
+// What the user sends is never refused. The engine's replies to a program's
+// queries are bounded: a program that floods queries while it reads nothing
+// would otherwise pile up replies without end, and every key typed after
+// them (Ctrl+C too) would wait behind the pile. Replies beyond the bound are
+// dropped.
 #pragma once
 #include <condition_variable>
 #include <deque>
@@ -11,11 +17,19 @@
 
 namespace orvane {
 
+// Most reply bytes waiting to be written at any time.
+inline constexpr std::size_t kPendingReplyBytes = 8 * 1024;
+
 namespace detail {
+struct QueuedInput {
+    std::string bytes;
+    bool reply = false;
+};
 struct InputQueueCore {
     std::mutex lock;
     std::condition_variable ready;
-    std::deque<std::string> buffers;
+    std::deque<QueuedInput> buffers;
+    std::size_t reply_bytes = 0;  // of the replies queued
     std::size_t senders = 0;
     bool receiver_alive = true;
 };
@@ -34,16 +48,10 @@ public:
     ~InputSender() { release(); }
 
     // Queues the buffer; false (the buffer dropped) once the receiver is gone.
-    bool send(std::string buffer) const {
-        if (!core_) return false;
-        {
-            std::lock_guard g(core_->lock);
-            if (!core_->receiver_alive) return false;
-            core_->buffers.push_back(std::move(buffer));
-        }
-        core_->ready.notify_one();
-        return true;
-    }
+    bool send(std::string buffer) const { return queue(std::move(buffer), false); }
+    // Queues a reply to a program's query; false (dropped) also when the
+    // replies already waiting would pass kPendingReplyBytes.
+    bool send_reply(std::string buffer) const { return queue(std::move(buffer), true); }
     void release() {
         if (!core_) return;
         {
@@ -55,6 +63,20 @@ public:
     }
 
 private:
+    bool queue(std::string buffer, bool reply) const {
+        if (!core_) return false;
+        {
+            std::lock_guard g(core_->lock);
+            if (!core_->receiver_alive) return false;
+            if (reply) {
+                if (core_->reply_bytes + buffer.size() > kPendingReplyBytes) return false;
+                core_->reply_bytes += buffer.size();
+            }
+            core_->buffers.push_back({std::move(buffer), reply});
+        }
+        core_->ready.notify_one();
+        return true;
+    }
     void attach() {
         if (!core_) return;
         std::lock_guard g(core_->lock);
@@ -79,9 +101,10 @@ public:
         std::unique_lock g(core_->lock);
         core_->ready.wait(g, [&] { return !core_->buffers.empty() || core_->senders == 0; });
         if (core_->buffers.empty()) return std::nullopt;
-        std::string b = std::move(core_->buffers.front());
+        detail::QueuedInput b = std::move(core_->buffers.front());
         core_->buffers.pop_front();
-        return b;
+        if (b.reply) core_->reply_bytes -= b.bytes.size();
+        return std::move(b.bytes);
     }
 
 private:

@@ -15,9 +15,9 @@ void record_output(TabShared& s, SessionClock::time_point now, std::optional<std
 }
 
 void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<term::Terminal>> terminal,
-                       Shared<TabShared> shared, platform::Repaint repaint) {
+                       std::shared_ptr<term::Processor> processor, Shared<TabShared> shared,
+                       platform::Repaint repaint) {
     std::vector<char> buf(kReadChunk);
-    term::Processor processor;
     term::OscScanner scanner;
     for (;;) {
         long n = reader.read(buf.data(), buf.size());
@@ -26,7 +26,7 @@ void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<t
         std::optional<std::string> folder = scanner.scan(chunk);
         {
             auto term = terminal->lock();
-            processor.advance(*term, chunk);
+            processor->advance(*term, chunk);
         }
         {
             std::lock_guard g(shared->lock);
@@ -51,7 +51,7 @@ void pty_writer_thread(InputReceiver& rx, platform::PtyWriter& writer) {
 void TermEventProxy::send_event(const term::Event& event) {
     switch (event.kind) {
         case term::EventKind::PtyWrite:
-            input_tx_.send(event.text);
+            input_tx_.send_reply(event.text);
             break;
         case term::EventKind::Bell: {
             std::lock_guard g(shared_->lock);

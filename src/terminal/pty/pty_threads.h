@@ -8,6 +8,7 @@
 #include "platform/pty.h"
 #include "platform/repaint.h"
 #include "terminal/engine/event.h"
+#include "terminal/engine/processor.h"
 #include "terminal/engine/terminal.h"
 #include "terminal/pty/fair_lock.h"
 #include "terminal/pty/input_queue.h"
@@ -22,9 +23,10 @@ inline constexpr long long kBurstGapMs = 1001;
 // "pty-reader": reads the console's output until it ends, scans it for
 // working-folder reports, feeds it to the engine (one lock acquisition per
 // chunk), stamps the output times and requests a repaint per chunk. Sets
-// `running` false at the end.
+// `running` false at the end. The processor is used under the terminal lock.
 void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<term::Terminal>> terminal,
-                       Shared<TabShared> shared, platform::Repaint repaint);
+                       std::shared_ptr<term::Processor> processor, Shared<TabShared> shared,
+                       platform::Repaint repaint);
 
 // Stamps one chunk of output at `now`: a new burst after a long enough gap
 // (a clock reading earlier than last_output counts as no gap), last_output,

@@ -39,6 +39,7 @@ TabSession& TabSession::operator=(TabSession&& o) noexcept {
     if (this == &o) return *this;
     drop_tab_session(*this);
     terminal = std::move(o.terminal);
+    processor = std::move(o.processor);
     shared = std::move(o.shared);
     tab_id = std::move(o.tab_id);
     child_pid = std::exchange(o.child_pid, std::nullopt);
@@ -140,10 +141,11 @@ SpawnResult spawn_tab_session(const SpawnRequest& req) {
     tab.terminal = std::make_shared<FairLocked<term::Terminal>>(
         term::Dimensions{.columns = kSpawnCols, .screen_lines = kSpawnRows}, req.scrollback, std::move(proxy));
 
+    tab.processor = std::make_shared<term::Processor>();
     if (!start_tab_thread(
             "pty-reader",
-            [r = std::shared_ptr<platform::PtyReader>(std::move(reader)), term = tab.terminal, shared = tab.shared,
-             repaint] { pty_reader_thread(*r, term, shared, repaint); },
+            [r = std::shared_ptr<platform::PtyReader>(std::move(reader)), term = tab.terminal, proc = tab.processor,
+             shared = tab.shared, repaint] { pty_reader_thread(*r, term, proc, shared, repaint); },
             result.error))
         return result;
 
@@ -169,6 +171,7 @@ void drop_tab_session(TabSession& tab) {
         tab.child->kill();
     }
     tab.terminal.reset();
+    tab.processor.reset();
     tab.shared.reset();
     tab.tab_id.clear();
     tab.input_tx.release();
@@ -176,6 +179,19 @@ void drop_tab_session(TabSession& tab) {
     tab.child.reset();
     tab.child_pid.reset();
     tab.remove_hook_state = nullptr;
+}
+
+std::optional<SessionClock::duration> end_overdue_sync_update(TabSession& tab, SessionClock::time_point now) {
+    if (!tab.processor || !tab.terminal) return std::nullopt;
+    auto since = tab.processor->holding_since();
+    if (!since) return std::nullopt;
+    if (now < *since + kSyncUpdateTimeout) return *since + kSyncUpdateTimeout - now;
+    auto term = tab.terminal->lock();
+    // The update may have closed, and another opened, meanwhile.
+    since = tab.processor->holding_since();
+    if (since && now < *since + kSyncUpdateTimeout) return *since + kSyncUpdateTimeout - now;
+    tab.processor->end_update(*term);
+    return std::nullopt;
 }
 
 std::string tab_cwd(const TabSession& tab) {

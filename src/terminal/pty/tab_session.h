@@ -26,6 +26,14 @@
 namespace orvane {
 
 using TerminalHandle = std::shared_ptr<FairLocked<term::Terminal>>;
+// The reader thread's escape-sequence processor, reached only with the tab's
+// terminal lock held (its holding_since excepted).
+using ProcessorHandle = std::shared_ptr<term::Processor>;
+
+// How long a synchronized update may hold a tab's output: a program that
+// opens one and never closes it must not freeze the tab. Terminals commonly
+// wait a fraction of a second; this is long enough for any real redraw.
+inline constexpr std::chrono::milliseconds kSyncUpdateTimeout{150};
 
 inline constexpr std::uint16_t kSpawnCols = 120;
 inline constexpr std::uint16_t kSpawnRows = 30;
@@ -37,6 +45,7 @@ struct TabSession {
     ~TabSession();
 
     TerminalHandle terminal;
+    ProcessorHandle processor;
     TabSharedHandle shared;
     std::string tab_id;
     std::optional<std::uint32_t> child_pid;
@@ -97,6 +106,11 @@ std::optional<std::filesystem::path> default_hook_dir();
 // The environment changes every tab's shell gets (in this order): NO_COLOR
 // removed, TERM, COLORTERM, TERM_PROGRAM, ORVANE_TAB_ID.
 void add_tab_environment(platform::PtyCommand& cmd, const std::string& tab_id);
+
+// Applies the output a synchronized update has held for kSyncUpdateTimeout
+// or longer. Returns how long until the open update is due, absent when
+// none is open. Called from the frame update: the reader thread has no timer.
+std::optional<SessionClock::duration> end_overdue_sync_update(TabSession& tab, SessionClock::time_point now);
 
 // A copy of the tab's working folder, taken under its lock.
 std::string tab_cwd(const TabSession& tab);

@@ -108,6 +108,25 @@ TEST(Events, BellTitleClipboardColourAndSize) {
     EXPECT_EQ(e.term->title(), "two");
 }
 
+// Pushed titles cost at most a fixed budget however long and however many:
+// the oldest give way, an overlong one is kept cut at a character boundary.
+TEST(Events, TitleStackIsBoundedInBytes) {
+    Engine e(10, 2);
+    const std::string huge(Parser::kMaxOsc - 8, 'x');
+    for (int i = 0; i < 64; ++i) e.feed("\x1b]2;" + huge + "\x07\x1b[22t");
+    EXPECT_LE(e.term->title_stack_bytes(), Terminal::kTitleStackBytes);
+    e.feed("\x1b]2;short\x07\x1b[22t\x1b]2;mid\x07\x1b[22t\x1b]2;now\x07");
+    EXPECT_EQ(e.term->title_stack_bytes(), 8u);  // the huge ones gave way
+    e.feed("\x1b[23t");
+    EXPECT_EQ(e.term->title(), "mid");
+    e.feed("\x1b[23t\x1b[23t");
+    EXPECT_EQ(e.term->title(), "short");
+
+    const std::string edge = "\xc3\xa9" + std::string(Terminal::kTitleStackBytes - 3, 'y') + "\xc3\xa9";
+    e.feed("\x1b]2;" + edge + "\x07\x1b[22t\x1b]2;now\x07\x1b[23t");
+    EXPECT_EQ(e.term->title(), edge.substr(0, Terminal::kTitleStackBytes - 1));  // cut before the last character
+}
+
 TEST(Events, WakeupOncePerChunk) {
     Engine e(10, 2);
     e.feed("abc");

@@ -1,4 +1,5 @@
 // Primary and alternate screens, history, display offset, synchronized output.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "terminal/engine/fixture.h"
@@ -162,6 +163,31 @@ TEST(SyncOutput, BoundedHold) {
     EXPECT_FALSE(e.term->modes().sync_update);
     EXPECT_LT(e.proc.held_bytes(), Processor::kSyncLimit);
     EXPECT_EQ(e.term->line_text(1), "xxxxxxxxxx");
+}
+
+// An update that never closes is ended by its owner after a while: what it
+// held is applied, later output goes straight through, and the time of the
+// hold is visible without applying anything.
+TEST(SyncOutput, EndUpdateAppliesWhatWasHeld) {
+    Engine e(10, 2);
+    EXPECT_FALSE(e.proc.holding_since());
+    const auto before = std::chrono::steady_clock::now();
+    e.feed("a\x1b[?2026hb\x1b[?20");
+    ASSERT_TRUE(e.proc.holding_since());
+    EXPECT_GE(*e.proc.holding_since(), before);
+    EXPECT_EQ(e.screen(), "a|");
+    e.proc.end_update(*e.term);
+    EXPECT_FALSE(e.proc.holding_since());
+    EXPECT_FALSE(e.term->modes().sync_update);
+    e.feed("26$pc\x1b" "cd");  // the split sequence completes; a reset goes through
+    EXPECT_EQ(e.replies(), "\x1b[?2026;2$y");
+    EXPECT_EQ(e.screen(), "d|");
+    e.feed("\x1b[?2026hx");
+    EXPECT_TRUE(e.proc.holding_since());
+    e.feed("\x1b[?2026l");
+    EXPECT_FALSE(e.proc.holding_since());
+    e.proc.end_update(*e.term);  // nothing open: nothing happens
+    EXPECT_EQ(e.screen(), "dx|");
 }
 
 TEST(SyncOutput, TwoUpdatesInOneChunk) {

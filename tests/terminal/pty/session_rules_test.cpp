@@ -176,3 +176,19 @@ TEST(InputQueue, ClosesWhenEverySenderIsGoneAfterDeliveringWhatWasQueued) {
     { InputReceiver drop = std::move(gone.receiver); }
     EXPECT_FALSE(gone.sender.send("lost")) << "sending after the writer ended fails quietly";
 }
+
+// Replies to a program's queries wait to be written within a fixed budget;
+// what the user sends is never refused, so it never waits behind more.
+TEST(InputQueue, RepliesAreBoundedButUserInputIsNot) {
+    InputQueue q = make_input_queue();
+    const std::string reply = "\x1b[1;1R";
+    std::size_t queued = 0;
+    while (q.sender.send_reply(reply)) queued += reply.size();
+    EXPECT_LE(queued, kPendingReplyBytes);
+    EXPECT_GT(queued + reply.size(), kPendingReplyBytes);
+    EXPECT_TRUE(q.sender.send(std::string(kPendingReplyBytes * 4, 'k')));
+    EXPECT_FALSE(q.sender.send_reply(reply));
+    EXPECT_EQ(q.receiver.recv(), reply);  // one written: room for one more
+    EXPECT_TRUE(q.sender.send_reply(reply));
+    EXPECT_FALSE(q.sender.send_reply(reply));
+}

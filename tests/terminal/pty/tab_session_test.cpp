@@ -189,6 +189,41 @@ TEST_F(TabSessionTest, EngineRepliesReachTheShellWithoutCountingAsInput) {
     EXPECT_EQ(now.unsent_chars, 0u);
 }
 
+// A program that floods cursor-position queries and reads nothing must not
+// bury the user's keys behind its replies: Ctrl+C still stops it at once.
+TEST_F(TabSessionTest, AQueryFloodCannotDelayCtrlC) {
+    TabSession tab = spawn("bash", "/tmp");
+    write_to_tab(tab, "yes $'\\e[6n' | tr -d '\\n'\r");
+    std::this_thread::sleep_for(1500ms);
+    write_to_tab(tab, "\x03");
+    // Replies still on their way land on bash's line: the first Enter runs
+    // them as a command, then the shell takes a command again.
+    std::this_thread::sleep_for(1000ms);
+    write_to_tab(tab, "\r");
+    std::this_thread::sleep_for(300ms);
+    write_to_tab(tab, "echo after-$((6*7))\r");
+    EXPECT_TRUE(eventually([&] { return screen_has(tab, "after-42"); }, 20s));
+}
+
+// A synchronized update that is opened and never closed holds the output
+// only until the frame update ends it.
+TEST_F(TabSessionTest, AnUnclosedSynchronizedUpdateEndsAfterItsTimeOut) {
+    TabSession tab = spawn("sh", "/tmp");
+    write_to_tab(tab, "printf '\\033[?2026h'; echo held-$((6*7))\r");
+    ASSERT_TRUE(eventually([&] { return tab.processor->holding_since().has_value(); }));
+    std::this_thread::sleep_for(300ms);  // everything the shell printed has arrived
+    EXPECT_FALSE(screen_has(tab, "held-42"));
+    const auto since = *tab.processor->holding_since();
+    auto left = end_overdue_sync_update(tab, since + 10ms);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(*left, kSyncUpdateTimeout - 10ms);
+    EXPECT_FALSE(screen_has(tab, "held-42"));
+    EXPECT_FALSE(end_overdue_sync_update(tab, since + kSyncUpdateTimeout));
+    EXPECT_TRUE(screen_has(tab, "held-42")) << screen_text(tab);
+    write_to_tab(tab, "echo later-$((6*7))\r");
+    EXPECT_TRUE(eventually([&] { return screen_has(tab, "later-42"); })) << screen_text(tab);
+}
+
 TEST_F(TabSessionTest, StartFolderThatIsNotADirectory) {
     std::ofstream(root_ / "a-file") << "x";
     for (const std::string& folder : {(root_ / "a-file").string(), (root_ / "missing").string(), std::string()}) {

@@ -3,6 +3,8 @@
 // Action with an unsigned argument, run by App::run_action.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace orvane {
 
@@ -38,6 +40,11 @@ inline constexpr std::uint64_t kLastTabArgument = ~std::uint64_t(0);
 
 // ZoomIn and ZoomOut: the size one step up or down, kept within 8 to 40.
 float zoomed_font_size(float size, float step);
+
+// The tab's folder as the folder actions may hand it to another program or
+// the clipboard: only an absolute path of an existing directory without
+// control characters; absent otherwise.
+std::optional<std::string> folder_for_handoff(const std::string& folder);
 
 // An action value from a stored number; anything past the last is None.
 constexpr Action action_from_value(std::uint64_t v) { return v < 23 ? Action(v) : Action::None; }

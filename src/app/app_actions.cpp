@@ -2,6 +2,8 @@
 // toolbar button, a tab-row menu entry or a right-panel button runs here, in
 // the frame that saw the input.
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include <imgui.h>
 
@@ -21,9 +23,13 @@ bool copy_to_clipboard(const std::string& text) {
     return true;
 }
 
-void open_in_vs_code(App& app, Frame& frame, const std::string& folder) {
+void open_in_vs_code(App& app, Frame& frame, const std::optional<std::string>& folder) {
+    if (!folder) {
+        app.show_toast("VS Code (`code`) not found in PATH");
+        return;
+    }
     platform::ProcessOptions opts;
-    opts.cwd = folder;
+    opts.cwd = *folder;
     // `code` is looked up in PATH; the folder is only the working folder, so
     // nothing of it is ever read as a command or an option.
     if (!platform::spawn_detached({"code", "."}, opts).pid)
@@ -31,6 +37,22 @@ void open_in_vs_code(App& app, Frame& frame, const std::string& folder) {
 }
 
 }  // namespace
+
+std::optional<std::string> folder_for_handoff(const std::string& folder) {
+    // The folder comes from what programs print in the tab: it may name a
+    // web address, a relative path or hold a line break that a paste would
+    // submit to a shell.
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        const auto c = static_cast<unsigned char>(folder[i]);
+        const bool c1 = c == 0xC2 && i + 1 < folder.size() && static_cast<unsigned char>(folder[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(folder[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) return std::nullopt;
+    }
+    std::error_code ec;
+    const std::filesystem::path path(folder);
+    if (folder.empty() || !path.is_absolute() || !std::filesystem::is_directory(path, ec)) return std::nullopt;
+    return folder;
+}
 
 float zoomed_font_size(float size, float step) { return std::min(kMaxFontSize, std::max(kMinFontSize, size + step)); }
 
@@ -84,15 +106,17 @@ void App::run_action(Frame& frame, Action action, std::uint64_t argument) {
         return;
     case Action::CopyFolderPath: {
         if (!has_tab) return;
-        const std::string folder = tab_cwd(tabs[active_tab]);
-        if (copy_to_clipboard(folder)) show_toast("Copied " + folder);
+        const auto folder = folder_for_handoff(tab_cwd(tabs[active_tab]));
+        if (folder && copy_to_clipboard(*folder)) show_toast("Copied " + *folder);
         return;
     }
     case Action::OpenInExplorer:
-        if (has_tab) platform::open_with_default_handler(tab_cwd(tabs[active_tab]));
+        if (!has_tab) return;
+        if (auto folder = folder_for_handoff(tab_cwd(tabs[active_tab])))
+            platform::open_with_default_handler(*folder);
         return;
     case Action::OpenInVsCode:
-        if (has_tab) open_in_vs_code(*this, frame, tab_cwd(tabs[active_tab]));
+        if (has_tab) open_in_vs_code(*this, frame, folder_for_handoff(tab_cwd(tabs[active_tab])));
         return;
     case Action::OpenConfigFile:
         save_config(frame.now);

@@ -35,7 +35,8 @@ void App::update_central_area(Frame& frame) {
                                    ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
                                    ImGuiWindowFlags_NoNav;
     if (ImGui::Begin("##central", nullptr, flags)) {
-        const bool keyboard = pending_confirm.is_none() && !rename && !palette && !settings_open;
+        const bool keyboard =
+            pending_confirm.is_none() && !rename && !palette && !settings_open && !diff_window_focused;
         view::TerminalViewContext ctx{tabs[active_tab],
                                       ImVec2(left, 0),
                                       ImVec2(right, frame.height),

@@ -91,10 +91,12 @@ void App::update_right_panel(Frame& frame) {
 }
 
 void App::update_diff_window(Frame& frame) {
+    diff_window_focused = false;
     if (!diff_view) return;
     if (!ui::show_diff_window(*diff_view, fonts::interface_font(fonts::Family::Monospace),
-                              float(ImGui::GetTime())))
+                              float(ImGui::GetTime()), &diff_window_focused))
         diff_view.reset();
+    if (!diff_view) diff_window_focused = false;
 }
 
 }  // namespace orvane

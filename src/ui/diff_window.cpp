@@ -88,7 +88,7 @@ void diff_window_content(const std::optional<std::string>& text, ImFont* mono, f
     if (mono) ImGui::PopFont();
 }
 
-bool show_diff_window(const DiffView& view, ImFont* mono, float t) {
+bool show_diff_window(const DiffView& view, ImFont* mono, float t, bool* focused) {
     std::optional<std::string> text;
     {
         std::lock_guard g(view.text->lock);
@@ -99,6 +99,7 @@ bool show_diff_window(const DiffView& view, ImFont* mono, float t) {
     // A fixed id with no visible part; the caption is painted over the bar.
     const bool shown = ImGui::Begin("###diff-window", &open);
     paint_title(ImGui::GetCurrentWindow(), diff_window_title(view.path));
+    if (focused) *focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
     if (shown) diff_window_content(text, mono, t);
     ImGui::End();
     return open;

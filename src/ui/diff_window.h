@@ -40,7 +40,8 @@ std::string diff_window_title(std::string_view path);
 void diff_window_content(const std::optional<std::string>& text, ImFont* mono, float t);
 
 // Draws the window for the view; false once the user has closed it.
-bool show_diff_window(const DiffView& view, ImFont* mono, float t);
+// `focused`, when given, tells whether the window has the keyboard.
+bool show_diff_window(const DiffView& view, ImFont* mono, float t, bool* focused = nullptr);
 
 // A small turning arc, a pure function of the time.
 void spinner(float t);

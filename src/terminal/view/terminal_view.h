@@ -22,7 +22,8 @@ struct TerminalViewContext {
     float background_opacity = 1;
     bool window_focused = true;
     // No confirmation, rename, command palette or settings window is open
-    // (whether a widget has the keyboard the view asks the toolkit itself).
+    // and the diff window does not have the keyboard (whether a widget has
+    // it the view asks the toolkit itself).
     bool keyboard_allowed = true;
     bool claude_running = false;  // the tab's activity is not NotRunning
     float& scroll_carry;

@@ -282,14 +282,16 @@ TEST_F(TabActions, RenameCommitBindsTheTrimmedNameToTheFolderKeyAndSaves) {
 
 TEST_F(TabActions, ContextMenuWordsActOnTheirRowsTab) {
     open_tabs(2);
-    set_folder(0, "/srv/a");
+    const std::string a = (home_ / "a").string();
+    std::filesystem::create_directories(a);
+    set_folder(0, a);
     app->active_tab = 1;
     Frame f = frame_at(t0);
     carry_out_row_word(*app, f, 0, ui::RowWord::CopyPath);
     EXPECT_EQ(app->active_tab, 0u);
     ASSERT_TRUE(app->toast);
-    EXPECT_EQ(app->toast->text, "Copied /srv/a");
-    EXPECT_EQ(std::string(ImGui::GetClipboardText()), "/srv/a");
+    EXPECT_EQ(app->toast->text, "Copied " + a);
+    EXPECT_EQ(std::string(ImGui::GetClipboardText()), a);
     carry_out_row_word(*app, f, 1, ui::RowWord::Select);
     EXPECT_EQ(app->active_tab, 1u);
     carry_out_row_word(*app, f, 0, ui::RowWord::Rename);
@@ -349,4 +351,49 @@ TEST_F(TabActions, OpenInVsCodeRunsCodeInTheTabsFolderOrSaysItIsMissing) {
     ASSERT_TRUE(app->toast);
     EXPECT_EQ(app->toast->text, "VS Code (`code`) not found in PATH");
     ::setenv("PATH", path.c_str(), 1);
+}
+
+// Output decides the tab's folder, so the folder actions hand it on only when
+// it is an existing directory named plainly: never a web address, a relative
+// path or a name with a line break that a paste would submit.
+TEST_F(TabActions, FolderActionsHandOnOnlyAnExistingPlainFolder) {
+    const auto bin = home_ / "bin";
+    std::filesystem::create_directories(bin);
+    const std::string ran = (home_ / "opened").string();
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << ran << "'\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = platform::get_env("PATH").value_or("/usr/bin:/bin");
+    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    std::filesystem::create_directories(home_ / "line\nbreak");
+    std::filesystem::create_directories(home_ / "proj");
+    std::ofstream(home_ / "a-file") << "x";
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(home_.path());
+
+    Frame f = frame_at(t0);
+    for (const std::string& bad : {std::string("https://example.com/x"), (home_ / "line\nbreak").string(), std::string("proj"),
+                                  (home_ / "a-file").string(), std::string(), (home_ / "gone").string()}) {
+        set_folder(0, bad);
+        ImGui::SetClipboardText("before");
+        app->toast.reset();
+        app->run_action(f, Action::CopyFolderPath);
+        EXPECT_STREQ(ImGui::GetClipboardText(), "before") << bad;
+        EXPECT_FALSE(app->toast) << bad;
+        app->run_action(f, Action::OpenInExplorer);
+        app->run_action(f, Action::OpenInVsCode);
+        ASSERT_TRUE(app->toast) << bad;
+        EXPECT_EQ(app->toast->text, "VS Code (`code`) not found in PATH");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(ran)) << test::file_text(ran);
+
+    set_folder(0, (home_ / "proj").string());
+    app->run_action(f, Action::CopyFolderPath);
+    EXPECT_EQ(ImGui::GetClipboardText(), (home_ / "proj").string());
+    app->run_action(f, Action::OpenInExplorer);
+    for (int i = 0; i < 500 && test::file_text(ran).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(test::file_text(ran), (home_ / "proj").string());
+    ::setenv("PATH", path.c_str(), 1);
+    std::filesystem::current_path(old_cwd);
 }

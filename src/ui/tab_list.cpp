@@ -151,6 +151,7 @@ void rename_row(const RenameRowView& rename, TabRowAction& slot, const platform:
     // Keeps the keyboard focus on the field, but never takes it from an item
     // the pointer is pressing (a row's click completes on release).
     if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+    if (rename.buffer) prepare_field_glyphs(*rename.buffer);
     if (rename.buffer) ImGui::InputTextWithHint("##rename", "empty = folder name", rename.buffer);
     if (enter) slot.report(rename.index, RowWord::CommitRename);
     else if (escape) slot.report(rename.index, RowWord::CancelRename);

@@ -76,6 +76,8 @@ void label(std::string_view text) {
     ImGui::TextUnformatted(t.data(), t.data() + t.size());
 }
 
+void prepare_field_glyphs(std::string_view text) { fonts::toolkit_text(text); }
+
 void colored_label(std::string_view text, Rgba color) {
     ImGui::PushStyleColor(ImGuiCol_Text, im(color));
     label(text);

@@ -46,6 +46,11 @@ void muted_label(std::string_view text);
 void label(std::string_view text);
 void colored_label(std::string_view text, Rgba color);
 void strong_label(std::string_view text, Rgba color);
+// Readies the current font for a text field holding `text`: characters of
+// the toolkit's 16-bit range get their glyphs. A field edits the text
+// itself, so a character above U+FFFF cannot take a stand-in there.
+void prepare_field_glyphs(std::string_view text);
+
 // A label of outside text in small type (0.85 of the current size).
 void small_label(std::string_view text, Rgba color);
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/process.h"
 #include "support/e2e_harness.h"
+#include "support/git_command.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -19,13 +19,7 @@ namespace {
 
 const e2e::Pixel kSuccess{0x39, 0xff, 0x88};  // Neon success: the "U" of an untracked file
 
-bool git(const std::filesystem::path& repo, std::vector<std::string> args) {
-    args.insert(args.begin(), {"git", "-C", repo.string()});
-    platform::ProcessOptions o;
-    o.timeout = 20s;
-    o.env = {{"GIT_CONFIG_GLOBAL", "/dev/null"}, {"GIT_CONFIG_NOSYSTEM", "1"}};
-    return platform::run_process(args, o).success();
-}
+using e2e::git;
 
 using Box = e2e::Screenshot::Box;
 Box find(const e2e::Screenshot& s, e2e::Pixel c, int x0, int y0, int x1, int y1) { return s.box_near(c, 40, x0, y0, x1, y1); }

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "platform/process.h"
 #include "support/bash_tab.h"
+#include "support/git_command.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -17,32 +17,14 @@ namespace {
 const e2e::Pixel kWarning{0xff, 0xe1, 0x4d};  // Neon warning: the "M" of a modified file
 const e2e::Pixel kSuccess{0x39, 0xff, 0x88};  // Neon success: added lines
 
-bool git(const std::filesystem::path& repo, std::vector<std::string> args) {
-    args.insert(args.begin(), {"git", "-C", repo.string()});
-    platform::ProcessOptions o;
-    o.timeout = 20s;
-    o.env = {{"GIT_CONFIG_GLOBAL", "/dev/null"}, {"GIT_CONFIG_NOSYSTEM", "1"}};
-    return platform::run_process(args, o).success();
-}
+using e2e::git;
 
 void write(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // The bounding box of the pixels near `colour` in a rectangle.
-struct Box {
-    int count = 0, x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-};
+using Box = e2e::Screenshot::Box;
 Box find(const e2e::Screenshot& s, e2e::Pixel c, int x0, int y0, int x1, int y1, int tol = 30) {
-    Box b;
-    for (int y = y0; y < y1 && y < s.height; ++y)
-        for (int x = x0; x < x1 && x < s.width; ++x) {
-            const e2e::Pixel p = s.at(x, y);
-            if (std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol) {
-                ++b.count;
-                b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
-                b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
-            }
-        }
-    return b;
+    return s.box_near(c, tol, x0, y0, x1, y1);
 }
 
 // A tab opened in a fresh repository whose one committed file has an

@@ -1,6 +1,8 @@
 #include "terminal/engine/processor.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "terminal/engine/terminal.h"
 
@@ -27,20 +29,33 @@ void Processor::advance(Terminal& term, std::span<const uint8_t> bytes) {
             continue;
         }
         // An update is open: hold bytes until it closes or the bound is hit.
-        std::size_t scan_from = held_.size() >= kSyncEnd.size() - 1 ? held_.size() - (kSyncEnd.size() - 1) : 0;
+        // Only the bytes up to the end marker are held, so a large chunk
+        // holding many updates is copied once, not once per update.
         std::size_t room = kSyncLimit - held_.size();
         std::size_t take = n < room ? n : room;
-        held_.append(reinterpret_cast<const char*>(p), take);
-        std::size_t end = held_.find(kSyncEnd, scan_from);
-        if (end != std::string::npos) {
-            std::size_t keep = end + kSyncEnd.size();
-            std::size_t back = held_.size() - keep;  // bytes after the end marker go round again
-            p += take - back;
-            n -= take - back;
-            flush_held(term, keep);
+        std::string_view in(reinterpret_cast<const char*>(p), take);
+        std::size_t cut = std::string_view::npos;  // bytes of `in` through the end marker
+        std::size_t tail = std::min(held_.size(), kSyncEnd.size() - 1);
+        if (tail > 0) {
+            // A marker split between what is held and these bytes.
+            std::string seam = held_.substr(held_.size() - tail);
+            seam.append(in.substr(0, kSyncEnd.size() - 1));
+            std::size_t at = seam.find(kSyncEnd);
+            if (at != std::string::npos) cut = at + kSyncEnd.size() - tail;
+        }
+        if (cut == std::string_view::npos) {
+            std::size_t at = in.find(kSyncEnd);
+            if (at != std::string_view::npos) cut = at + kSyncEnd.size();
+        }
+        if (cut != std::string_view::npos) {
+            held_.append(in.substr(0, cut));
+            p += cut;
+            n -= cut;
+            flush_held(term, held_.size());
             applied = true;
             continue;
         }
+        held_.append(in);
         p += take;
         n -= take;
         if (held_.size() >= kSyncLimit) {

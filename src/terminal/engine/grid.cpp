@@ -30,6 +30,19 @@ void Row::reset(const Cell& blank) {
     extras_.reset();
 }
 
+void Row::clear(std::size_t from, std::size_t to, const Cell& blank) {
+    if (to > cells_.size()) to = cells_.size();
+    if (from >= to) return;
+    if (to == cells_.size() && blank == tail_) {
+        if (from < used_) {
+            std::fill(cells_.begin() + std::ptrdiff_t(from), cells_.begin() + std::ptrdiff_t(used_), blank);
+            used_ = std::uint32_t(from);
+        }
+        return;
+    }
+    std::ranges::fill(edit(from, to - from), blank);
+}
+
 void Row::resize(std::size_t cols, const Cell& blank) {
     if (cols < cells_.size()) {
         cells_.resize(cols);

@@ -31,6 +31,9 @@ public:
         return std::span<Cell>(cells_.data() + from, n);
     }
     Cell& edit(std::size_t col) { return edit(col, 1)[0]; }
+    // Cells [from, to) become `blank`. Through the row's end with the blank
+    // its tail already holds, only the written part is touched.
+    void clear(std::size_t from, std::size_t to, const Cell& blank);
     // How many leading cells may differ from the blank the row was cleared with.
     std::size_t used() const { return used_; }
 

@@ -446,7 +446,7 @@ void Terminal::erase_line(unsigned mode) {
         return;
     }
     write_span(row, from, to - from);
-    std::ranges::fill(row.edit(from, to - from), blank);
+    row.clear(from, to, blank);
     if (mode == 0) row.wrapped = false;
 }
 
@@ -456,7 +456,7 @@ void Terminal::erase_chars(std::size_t n) {
     std::size_t col = cursor_.col;
     n = std::min(n, cols - col);
     write_span(row, col, n);
-    std::ranges::fill(row.edit(col, n), blank_cell());
+    row.clear(col, col + n, blank_cell());
 }
 
 void Terminal::insert_blank(std::size_t n) {
@@ -483,7 +483,7 @@ void Terminal::delete_chars(std::size_t n) {
     clear_wide_at(row, col);
     if (col + n < cols) clear_wide_at(row, col + n);
     row.move_cells(col, col + n, cols - col - n);
-    std::ranges::fill(row.edit(cols - n, n), blank_cell());
+    row.clear(cols - n, cols, blank_cell());
     cursor_.wrap_pending = false;
 }
 

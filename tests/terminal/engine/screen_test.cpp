@@ -213,6 +213,18 @@ TEST(Screen, ScrolledInRowsAreBlankHoweverTheRecycledRowWasUsed) {
     }
 }
 
+// Erasing to the end of a line skips the cells past what was written only
+// while they hold the same blank; a coloured pen must reach every cell.
+TEST(Screen, EraseToTheEndReachesEveryCellWhenThePenChanges) {
+    Engine e(8, 2);
+    e.feed("abc\x1b[1G\x1b[41m\x1b[K");
+    for (std::size_t col = 0; col < 8; ++col) EXPECT_EQ(e.term->row(0)[col].bg, Color(NamedColor::Red)) << col;
+    e.feed("\x1b[0mxy\x1b[1G\x1b[K\x1b[5G\x1b[P");
+    for (std::size_t col = 0; col < 8; ++col) EXPECT_EQ(e.term->row(0)[col], Cell{}) << col;
+    e.feed("\x1b[1Gabcdefgh\x1b[3G\x1b[X\x1b[K");
+    EXPECT_EQ(e.term->line_text(0), "ab");
+}
+
 TEST(Screen, SoftWrapFlag) {
     Engine e(4, 3);
     e.feed("abcdef\r\ngh");

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -101,7 +103,12 @@ TEST(FontDefinitions, SameInputsGiveTheSameDefinitions) {
     EXPECT_FALSE(a.same_as(c));
 }
 
-TEST(FontDefinitions, ReadWholeFileRefusesFolders) {
+TEST(FontDefinitions, ReadWholeFileRefusesWhatIsNotARegularFile) {
     EXPECT_FALSE(read_whole_file("/tmp").has_value());
     EXPECT_FALSE(read_whole_file("/no/such/file").has_value());
+    // A FIFO with no writer is refused at once instead of blocking start-up.
+    std::string fifo = ::testing::TempDir() + "font-fifo-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(read_whole_file(fifo).has_value());
+    ::unlink(fifo.c_str());
 }

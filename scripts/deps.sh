@@ -6,7 +6,8 @@ PACKAGES="cmake g++ pkg-config git libimgui-dev libglfw3-dev libfreetype-dev lib
 libgl-dev libx11-dev libtomlplusplus-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
 libicu-dev fonts-jetbrains-mono fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-symbola fonts-noto-color-emoji
 xvfb xdotool x11-utils xclip imagemagick xcompmgr zenity xdg-utils curl libvterm-dev tmux
-clang libclang-rt-14-dev procps bash zsh nodejs"
+clang libclang-rt-14-dev procps bash zsh nodejs
+libxtst-dev libxdamage-dev stterm alacritty python3"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

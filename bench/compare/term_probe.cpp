@@ -28,6 +28,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -227,12 +231,76 @@ bool is_magenta(std::uint32_t px) {
 // Reads of a window that is being resized can fail; the next damage reads again.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
+// Damage events are read and stamped by a thread of their own on a second
+// connection, so the time of a change is when the server reported it, not
+// when the main thread got through reading the pixels of the one before.
+class DamageFeed {
+public:
+    struct Change {
+        std::int64_t at;
+        int x0, y0, x1, y1;
+    };
+
+    DamageFeed(Window w) : d_(XOpenDisplay(nullptr)) {
+        if (!d_) throw std::runtime_error("no second display connection");
+        int ev, err;
+        if (!XDamageQueryExtension(d_, &ev, &err)) throw std::runtime_error("no XDamage");
+        event_ = ev + XDamageNotify;
+        damage_ = XDamageCreate(d_, w, XDamageReportRawRectangles);
+        XSync(d_, False);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~DamageFeed() {
+        stop_ = true;
+        thread_.join();
+        XDamageDestroy(d_, damage_);
+        XCloseDisplay(d_);
+    }
+
+    // Every change reported since the last call, waiting until `end` for one.
+    std::vector<Change> take(std::int64_t end) {
+        std::unique_lock g(m_);
+        while (queue_.empty()) {
+            std::int64_t left = end - now_ns();
+            if (left <= 0) return {};
+            cv_.wait_for(g, std::chrono::nanoseconds(std::min<std::int64_t>(left, 20'000'000)));
+        }
+        std::vector<Change> out;
+        out.swap(queue_);
+        return out;
+    }
+
+private:
+    void run() {
+        while (!stop_) {
+            while (XPending(d_)) {
+                XEvent e;
+                XNextEvent(d_, &e);
+                if (e.type != event_) continue;
+                auto* de = reinterpret_cast<XDamageNotifyEvent*>(&e);
+                Change c{now_ns(), de->area.x, de->area.y, de->area.x + de->area.width, de->area.y + de->area.height};
+                std::lock_guard g(m_);
+                queue_.push_back(c);
+                cv_.notify_all();
+            }
+            pollfd p{ConnectionNumber(d_), POLLIN, 0};
+            poll(&p, 1, 20);
+        }
+    }
+
+    Display* d_;
+    int event_ = 0;
+    Damage damage_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Change> queue_;
+    std::thread thread_;
+};
+
 class Watcher {
 public:
     explicit Watcher(Display* d) : d_(d) {
-        int ev, err;
-        if (!XDamageQueryExtension(d_, &ev, &err)) throw std::runtime_error("no XDamage");
-        damage_event_ = ev + XDamageNotify;
         root_ = DefaultRootWindow(d_);
         XSelectInput(d_, root_, SubstructureNotifyMask);
         XSync(d_, False);
@@ -255,13 +323,15 @@ public:
                     }
                 }
             }
-            wait_fd(5);
+            pollfd p{ConnectionNumber(d_), POLLIN, 0};
+            poll(&p, 1, 5);
         }
         return 0;
     }
 
     // Waits for damage until the window holds at least `count` magenta
-    // pixels; returns the time the damage that did it reached us, or -1.
+    // pixels; returns the time the server reported the last change read
+    // before the pixels that showed it, or -1.
     std::int64_t wait_magenta(long count, double timeout_s) {
         std::int64_t end = now_ns() + std::int64_t(timeout_s * 1e9);
         while (magenta_ < count) {
@@ -272,7 +342,7 @@ public:
         return now_ns();
     }
 
-    // Reads every damage event now queued (window changes from earlier steps).
+    // Reads every change until the window has been quiet for `quiet_ms`.
     void drain(int quiet_ms) {
         std::int64_t end = now_ns() + std::int64_t(quiet_ms) * 1'000'000;
         while (next_damage(end) >= 0) end = now_ns() + std::int64_t(quiet_ms) * 1'000'000;
@@ -290,53 +360,44 @@ private:
         w_ = width;
         h_ = height;
         shadow_.assign(std::size_t(w_) * h_, 0);
-        damage_ = XDamageCreate(d_, win_, XDamageReportRawRectangles);
         XSelectInput(d_, win_, StructureNotifyMask);
         XSync(d_, False);
+        feed_ = std::make_unique<DamageFeed>(win_);
         refresh(0, 0, w_, h_);
     }
 
-    void wait_fd(int ms) {
-        pollfd p{ConnectionNumber(d_), POLLIN, 0};
-        poll(&p, 1, ms);
+    void configure_events() {
+        while (XPending(d_)) {
+            XEvent e;
+            XNextEvent(d_, &e);
+            if (e.type == ConfigureNotify && e.xconfigure.window == win_ &&
+                (e.xconfigure.width != w_ || e.xconfigure.height != h_)) {
+                w_ = e.xconfigure.width;
+                h_ = e.xconfigure.height;
+                shadow_.assign(std::size_t(w_) * h_, 0);
+                magenta_ = 0;
+                refresh(0, 0, w_, h_);
+            }
+        }
     }
 
+    // Reads the pixels of every change reported so far at once; returns the
+    // report time of the last of them, or -1 when none came before `end`.
     std::int64_t next_damage(std::int64_t end) {
-        while (true) {
-            while (XPending(d_)) {
-                XEvent e;
-                XNextEvent(d_, &e);
-                if (e.type == damage_event_) {
-                    std::int64_t t = now_ns();
-                    auto* de = reinterpret_cast<XDamageNotifyEvent*>(&e);
-                    int x0 = de->area.x, y0 = de->area.y, x1 = x0 + de->area.width, y1 = y0 + de->area.height;
-                    // Gather what else is queued, then read the union once.
-                    while (XPending(d_)) {
-                        XEvent n;
-                        XPeekEvent(d_, &n);
-                        if (n.type != damage_event_) break;
-                        XNextEvent(d_, &n);
-                        auto* nd = reinterpret_cast<XDamageNotifyEvent*>(&n);
-                        x0 = std::min(x0, int(nd->area.x));
-                        y0 = std::min(y0, int(nd->area.y));
-                        x1 = std::max(x1, nd->area.x + nd->area.width);
-                        y1 = std::max(y1, nd->area.y + nd->area.height);
-                    }
-                    refresh(x0, y0, x1, y1);
-                    return t;
-                }
-                if (e.type == ConfigureNotify && e.xconfigure.window == win_ &&
-                    (e.xconfigure.width != w_ || e.xconfigure.height != h_)) {
-                    w_ = e.xconfigure.width;
-                    h_ = e.xconfigure.height;
-                    shadow_.assign(std::size_t(w_) * h_, 0);
-                    magenta_ = 0;
-                }
-            }
-            std::int64_t left = end - now_ns();
-            if (left <= 0) return -1;
-            wait_fd(int(std::min<std::int64_t>(left / 1'000'000 + 1, 50)));
+        configure_events();
+        if (!feed_) return -1;
+        auto changes = feed_->take(end);
+        if (changes.empty()) return -1;
+        int x0 = changes[0].x0, y0 = changes[0].y0, x1 = changes[0].x1, y1 = changes[0].y1;
+        for (const auto& c : changes) {
+            x0 = std::min(x0, c.x0);
+            y0 = std::min(y0, c.y0);
+            x1 = std::max(x1, c.x1);
+            y1 = std::max(y1, c.y1);
         }
+        configure_events();
+        refresh(x0, y0, x1, y1);
+        return changes.back().at;
     }
 
     void refresh(int x0, int y0, int x1, int y1) {
@@ -347,9 +408,12 @@ private:
         if (x1 <= x0 || y1 <= y0) return;
         XImage* img = XGetImage(d_, win_, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap);
         if (!img) return;
+        const bool direct = img->bits_per_pixel == 32;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                std::uint32_t px = std::uint32_t(XGetPixel(img, x - x0, y - y0));
+                std::uint32_t px = direct ? reinterpret_cast<const std::uint32_t*>(
+                                                img->data + std::size_t(y - y0) * img->bytes_per_line)[x - x0]
+                                          : std::uint32_t(XGetPixel(img, x - x0, y - y0));
                 std::uint32_t& old = shadow_[std::size_t(y) * w_ + x];
                 magenta_ += long(is_magenta(px)) - long(is_magenta(old));
                 old = px;
@@ -359,8 +423,7 @@ private:
 
     Display* d_;
     Window root_, win_ = 0;
-    Damage damage_ = 0;
-    int damage_event_ = 0;
+    std::unique_ptr<DamageFeed> feed_;
     int w_ = 0, h_ = 0;
     std::vector<std::uint32_t> shadow_;
     long magenta_ = 0;

@@ -182,8 +182,11 @@ def probe_session(probe, prog, inner, options, tabs=1, timeout=900):
 def measure(probe, prog, corpora, a, figures):
     """One program, one round: every figure once. Returns {figure: (value, load)}."""
     got = {}
-    echo = [probe, "echo"]
-    r = probe_session(probe, prog, echo, ["--prompt", "--keys", str(a.keys), "--idle", str(a.idle)], timeout=300)
+    if a.only and "echo" not in a.only:
+        r = {}
+    else:
+        r = probe_session(probe, prog, [probe, "echo"],
+                          ["--prompt", "--keys", str(a.keys), "--idle", str(a.idle)], timeout=300)
     if "prompt_s" in r and r["prompt_s"] > 0:
         got["start to prompt"] = (r["prompt_s"], r["load"])
     if r.get("key_ms"):
@@ -195,7 +198,7 @@ def measure(probe, prog, corpora, a, figures):
     runs = [("cat mixed", ["cat", os.path.join(corpora, "mixed.txt")]),
             ("cat plain", ["cat", os.path.join(corpora, "plain.txt")]),
             ("seq", ["seq", str(a.seq)])]
-    for name, what in runs:
+    for name, what in runs if not a.only or "runs" in a.only else []:
         r = probe_session(probe, prog, [probe, "run", "{RUN}"] + what,
                           ["--run-dir", "{RUN}", "--fit", "%dx%d" % (COLS, ROWS), "--timeout", "900"])
         if r.get("wall_s", -1) > 0:
@@ -206,7 +209,7 @@ def measure(probe, prog, corpora, a, figures):
                 print("  %s %s: grid %s" % (prog.name, name, r.get("grid")), file=sys.stderr)
         else:
             print("  %s %s: %s" % (prog.name, name, r), file=sys.stderr)
-    if "rss 10 tabs" in figures:
+    if not a.only or "rss" in a.only:
         fill = [probe, "run", "{RUN}", "fill", str(a.lines)]
         opts = ["--run-dir", "{RUN}", "--fit", "%dx%d" % (COLS, ROWS), "--runs", str(a.tabs), "--timeout", "900"]
         if isinstance(prog, Orvane):
@@ -244,8 +247,10 @@ def main():
     p.add_argument("--corpora", default=os.path.join(tempfile.gettempdir(), "orvane-compare-corpora"))
     p.add_argument("--programs", default="", help="comma-separated subset")
     p.add_argument("--json", default="")
+    p.add_argument("--only", default="", help="comma-separated groups: echo (start, keys, idle), runs, rss")
     p.add_argument("--smoke", action="store_true", help="one short round, no load round")
     a = p.parse_args()
+    a.only = [g for g in a.only.split(",") if g]
     if a.smoke:
         a.rounds, a.mb, a.seq, a.keys, a.idle, a.tabs, a.lines = 1, 0.2, 20000, 3, 1, 2, 200
         a.load_procs = 0

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/frame_pacer.h"
 #include "app/repaint_sink.h"
@@ -114,6 +115,26 @@ private:
     PFNGLDELETESYNCPROC delete_;
     GLsync sync_ = nullptr;
 };
+
+// Whether the frame's input holds a key or character that no shortcut took.
+bool typed(const platform::InputEvents& input) {
+    for (const auto& e : input.events)
+        if (!e.taken && (e.is_key_down() || e.kind == platform::InputKind::Text)) return true;
+    return false;
+}
+
+// Waits up to a few milliseconds for any repaint request (the reader asks
+// after every read).
+bool echo_arrived(const HostRepaintSink& sink) {
+    constexpr std::int64_t kEchoWaitNs = 4'000'000;
+    const std::int64_t until = HostRepaintSink::now_ns() + kEchoWaitNs;
+    while (true) {
+        std::int64_t now = HostRepaintSink::now_ns();
+        if (sink.deadline() <= now) return true;
+        if (now >= until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(250));
+    }
+}
 
 std::string g_last_error;
 void on_glfw_error(int code, const char* text) { g_last_error = text ? text : ("GLFW error " + std::to_string(code)); }
@@ -281,6 +302,16 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         ImGui::NewFrame();
         app->update(frame);
         ImGui::Render();
+
+        // A key typed into a shell is echoed within a few milliseconds:
+        // waiting that long for the echo before painting shows key and echo
+        // in one frame, drawn at once, instead of two frames one after the
+        // other. A key nothing answers costs the wait and is painted as is.
+        if (!closing && typed(frame.input) && echo_arrived(*sink)) {
+            apply_commands(window, frame.commands, *sink);
+            paint = true;  // the next frame, right away, shows the echo
+            continue;
+        }
 
         int fbw, fbh;
         glfwGetFramebufferSize(window, &fbw, &fbh);

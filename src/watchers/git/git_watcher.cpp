@@ -7,6 +7,7 @@
 
 #include "platform/thread.h"
 #include "watchers/git/git_command.h"
+#include "watchers/git/git_inputs.h"
 
 namespace orvane {
 
@@ -33,12 +34,30 @@ std::optional<GitStatus> compute_git_status(const std::string& folder) {
     return s;
 }
 
-bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& status) {
+bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& status, GitInputsSeen* seen) {
     std::vector<std::string> watched = read_shared(folders);
     bool changed = false;
     for (const auto& folder : watched) {
+        std::optional<std::uint64_t> stamp;
+        std::set<std::string> ignored;
+        if (seen) {
+            auto it = seen->find(folder);
+            const bool known = it != seen->end();
+            if (known) {
+                stamp = git_inputs_stamp(folder, it->second.ignored);
+                if (stamp && stamp == it->second.stamp) continue;
+                if (!stamp) ignored = it->second.ignored;  // still too large: no need to list again
+            }
+            if (!known || stamp) {
+                // Taken before the status runs, so a change made while it
+                // runs is seen by the next pass.
+                if (auto top = git_top_folder(folder)) ignored = git_ignored_paths(*top);
+                stamp = git_inputs_stamp(folder, ignored);
+            }
+        }
         std::optional<GitStatus> next = compute_git_status(folder);
         if (!next) continue;
+        if (seen) (*seen)[folder] = {stamp, std::move(ignored)};
         std::lock_guard g(status->lock);
         auto it = status->value.find(folder);
         if (it == status->value.end()) {
@@ -53,8 +72,9 @@ bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& stat
 }
 
 void run_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::Repaint repaint) {
+    GitInputsSeen seen;
     for (;;) {
-        if (git_watcher_pass(folders, status)) repaint.request();
+        if (git_watcher_pass(folders, status, &seen)) repaint.request();
         std::this_thread::sleep_for(pass_interval);
     }
 }

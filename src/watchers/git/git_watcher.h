@@ -2,6 +2,9 @@
 // watched folder and replaces an entry of the shared map only when it
 // differs, asking for one repaint after a pass that changed anything.
 #pragma once
+#include <cstdint>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +22,19 @@ using GitStatusShare = Shared<GitStatusMap>;
 // Absent when git did not answer in time: the last value then stays.
 std::optional<GitStatus> compute_git_status(const std::string& folder);
 
+// What a pass remembers of a folder git answered for: the stamp of its
+// inputs then, and the repository's ignored paths that the stamp leaves out.
+struct GitFolderSeen {
+    std::optional<std::uint64_t> stamp;  // absent: too large to stamp, asked every pass
+    std::set<std::string> ignored;
+};
+using GitInputsSeen = std::map<std::string, GitFolderSeen>;
+
 // One pass over the watched folders; returns whether any entry changed.
 // git_status is locked once per folder, for the compare and store only.
-bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& status);
+// With `seen`, a folder whose inputs are unchanged since git last answered
+// for it is skipped: an idle pass starts no process.
+bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& status, GitInputsSeen* seen = nullptr);
 
 // Body of the "git-watcher" thread; never returns.
 [[noreturn]] void run_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::Repaint repaint);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "counting_repaint.h"
@@ -45,6 +46,72 @@ TEST(GitWatcherPass, StoresOnlyWhatChangedAndKeepsUnwatchedFolders) {
     write_file(b + "/g", "new\n");
     EXPECT_FALSE(git_watcher_pass(folders, status));
     EXPECT_EQ(read_shared(status)[b], second[b]);
+}
+
+// git as the watcher finds it in PATH, counting its runs in a file.
+struct CountedGit {
+    std::string log;
+    std::string old_path;
+    explicit CountedGit(const test::GitSandbox& box) {
+        std::string bin = box.dir("counted-bin");
+        log = box.root().string() + "/git-runs";
+        write_file(bin + "/git", "#!/bin/sh\necho run >> '" + log + "'\nexec /usr/bin/git \"$@\"\n");
+        std::filesystem::permissions(bin + "/git", std::filesystem::perms::owner_all);
+        old_path = ::getenv("PATH");
+        ::setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+    }
+    ~CountedGit() { ::setenv("PATH", old_path.c_str(), 1); }
+    std::size_t runs() const {
+        std::ifstream in(log);
+        std::size_t n = 0;
+        for (std::string line; std::getline(in, line);) ++n;
+        return n;
+    }
+};
+
+// An idle pass starts no git: a folder is asked again only once something
+// git's answer depends on has changed, inside a repository or above a folder
+// that is outside one.
+TEST(GitWatcherPass, AsksGitOnlyWhenAFoldersInputsChanged) {
+    test::GitSandbox box;
+    std::string repo = box.committed_repo("repo", {{"f", "1\n"}, {"sub/g", "1\n"}});
+    std::string plain = box.dir("plain/deeper");
+    auto folders = make_shared_cell<std::vector<std::string>>({repo + "/sub", plain});
+    auto status = make_shared_cell<GitStatusMap>();
+    CountedGit git_runs(box);
+    GitInputsSeen seen;
+
+    EXPECT_TRUE(git_watcher_pass(folders, status, &seen));
+    const std::size_t first = git_runs.runs();
+    EXPECT_GT(first, 0u);
+    EXPECT_FALSE(git_watcher_pass(folders, status, &seen));
+    EXPECT_EQ(git_runs.runs(), first);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const GitStatusMap&)> seen_by_git;
+    };
+    const Step steps[] = {
+        {"a file written in place", [&] { std::ofstream(repo + "/f", std::ios::app) << "2\n"; },
+         [&](const GitStatusMap& m) { return m.at(repo + "/sub").added == 1; }},
+        {"a new file in a subfolder", [&] { write_file(repo + "/sub/deep/new", "x"); },
+         [&](const GitStatusMap& m) { return m.at(repo + "/sub").files.size() == 2; }},
+        {"a commit", [&] { test::git(repo, {"commit", "-qam", "two"}); },
+         [&](const GitStatusMap& m) { return m.at(repo + "/sub").files.size() == 1; }},
+        {"a repository made above a plain folder", [&] { test::git(box.root().string() + "/plain", {"init", "-q"}); },
+         [&](const GitStatusMap& m) { return m.at(plain).is_repo; }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        const std::size_t before = git_runs.runs();
+        EXPECT_TRUE(git_watcher_pass(folders, status, &seen)) << step.what;
+        EXPECT_GT(git_runs.runs(), before) << step.what;
+        EXPECT_TRUE(step.seen_by_git(read_shared(status))) << step.what;
+        const std::size_t after = git_runs.runs();
+        EXPECT_FALSE(git_watcher_pass(folders, status, &seen)) << step.what;
+        EXPECT_EQ(git_runs.runs(), after) << step.what;
+    }
 }
 
 std::string thread_names() {

@@ -1,6 +1,7 @@
 // The frame update: the steps in the order they run each frame.
 #include "app/app.h"
 #include "app/gui_host.h"
+#include "terminal/pty/tab_session.h"
 
 namespace orvane {
 
@@ -33,11 +34,13 @@ void App::update(Frame& frame) {
 
 void App::on_exit() {
     // Records the open tabs, saves whether or not anything is dirty, then
-    // sends the "close" usage event without waiting for it.
+    // sends the "close" usage event without waiting for it. The tabs'
+    // processes are dead before the program ends.
     const Instant now = Clock::now();
     record_open_tabs(now);
     save_config(now);
     send_close_event();
+    kill_tab_processes_now(tabs);
 }
 
 }  // namespace orvane

@@ -337,6 +337,8 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     }
 
     fence.release();
+    // The window goes at once; saving and ending the tabs follow.
+    glfwHideWindow(window);
     app->on_exit();
     app.reset();
     sink->shut_down();

@@ -22,6 +22,14 @@ std::vector<std::string> taskkill_command(std::uint32_t pid);
 // its start time still matches. This process itself is never signalled.
 std::size_t kill_process_tree(std::uint32_t pid, std::optional<std::uint64_t> expected_start_time = std::nullopt);
 
+// Several trees at once, as the end of the program needs: one reading of
+// the process table per round serves them all. Returns how many it killed.
+struct TreeRoot {
+    std::uint32_t pid = 0;
+    std::optional<std::uint64_t> start_time;
+};
+std::size_t kill_process_trees(const std::vector<TreeRoot>& roots);
+
 // The same on a detached thread: returns at once, leaves nothing to reap.
 void start_process_tree_kill(std::uint32_t pid, std::optional<std::uint64_t> expected_start_time = std::nullopt);
 

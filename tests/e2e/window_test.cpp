@@ -1,6 +1,10 @@
 // The real program in a real window on a private Xvfb display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/process.h"
 #include "support/e2e_harness.h"
 
@@ -14,6 +18,17 @@ std::string xprop(const e2e::XServer& x, unsigned long window, const char* prope
     o.env = {{"DISPLAY", x.display()}};
     o.timeout = 20s;
     return platform::run_process({"xprop", "-id", std::to_string(window), property}, o).out;
+}
+
+// The sleep a tab's shell leaves to init, told apart by its odd argument.
+std::size_t escaped_sleeps() {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "cmdline", std::ios::binary);
+        std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmd == std::string("sleep\0" "1234.5\0", 13)) ++n;
+    }
+    return n;
 }
 
 }  // namespace
@@ -72,4 +87,32 @@ TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
     ASSERT_TRUE(app.close_window());
     EXPECT_EQ(app.wait_exit(), 0);
     EXPECT_FALSE(app.any_process_left());
+}
+
+// Closing the window with several tabs leaves nothing of any tab running,
+// not even a process a shell left to init in its session: the program kills
+// every tab's processes before it ends.
+TEST(Window, ClosingWithSeveralTabsLeavesNoProcessBehind) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+    e2e::AppRun::Options o;
+    o.env = {{"SHELL", "/bin/bash"}, {"PS1", "$ "}};
+    e2e::AppRun app(*x, o);
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
+    ASSERT_TRUE(app.focus());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(app.key("ctrl+shift+t"));
+        ASSERT_TRUE(app.wait_until_quiet(500ms, 30s));
+    }
+    ASSERT_TRUE(app.type("(sleep 1234.5 &)"));
+    ASSERT_TRUE(app.key("Return"));
+    for (int i = 0; i < 100 && escaped_sleeps() == 0; ++i) e2e::AppRun::sleep_for(100ms);
+    ASSERT_EQ(escaped_sleeps(), 1u);
+    ASSERT_TRUE(app.close_window());
+    EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+    EXPECT_FALSE(app.any_process_left());
+    EXPECT_EQ(escaped_sleeps(), 0u);
 }

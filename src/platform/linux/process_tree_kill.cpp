@@ -39,25 +39,35 @@ std::vector<std::string> taskkill_command(std::uint32_t pid) {
     return {"taskkill", "/PID", std::to_string(pid), "/T", "/F"};
 }
 
-std::size_t kill_process_tree(std::uint32_t pid, std::optional<std::uint64_t> expected_start_time) {
+std::size_t kill_process_trees(const std::vector<TreeRoot>& roots) {
     const auto self = static_cast<std::uint32_t>(::getpid());
-    if (pid == 0 || pid == self) return 0;
-    auto root = read_proc_stat(pid);
-    if (!root || (expected_start_time && root->start_time != *expected_start_time)) return 0;
     std::map<std::uint32_t, Target> targets;
-    int fd = pin_process(pid, root->start_time);
-    if (fd < 0) return 0;
-    targets[pid] = {fd, root->start_time};
-    send(fd, SIGSTOP);
-    const bool leads_session = root->session == pid;
-    // Stopped processes cannot fork, so a few rounds collect the whole tree.
+    struct Session {
+        std::uint32_t leader;
+        std::uint64_t start_time;
+    };
+    std::vector<Session> sessions;
+    for (const auto& r : roots) {
+        if (r.pid == 0 || r.pid == self || targets.count(r.pid)) continue;
+        auto root = read_proc_stat(r.pid);
+        if (!root || (r.start_time && root->start_time != *r.start_time)) continue;
+        int fd = pin_process(r.pid, root->start_time);
+        if (fd < 0) continue;
+        targets[r.pid] = {fd, root->start_time};
+        send(fd, SIGSTOP);
+        if (root->session == r.pid) sessions.push_back({r.pid, root->start_time});
+    }
+    if (targets.empty()) return 0;
+    // Stopped processes cannot fork, so a few rounds collect the whole tree;
+    // each round reads the process table once for every root.
     for (int round = 0; round < 64; ++round) {
         bool grew = false;
         for (const auto& p : list_processes()) {
             if (p.pid == self || targets.count(p.pid) || p.state == 'Z') continue;
-            // A member of the root's session started after its leader did;
-            // an older process with that session id cannot be one of ours.
-            const bool in_session = leads_session && p.session == pid && p.start_time >= root->start_time;
+            // A member of a root's session started after its leader did; an
+            // older process with that session id cannot be one of ours.
+            bool in_session = false;
+            for (const auto& s : sessions) in_session = in_session || (p.session == s.leader && p.start_time >= s.start_time);
             if (!targets.count(p.ppid) && !in_session) continue;
             int cfd = pin_process(p.pid, p.start_time);
             if (cfd < 0) continue;
@@ -73,6 +83,10 @@ std::size_t kill_process_tree(std::uint32_t pid, std::optional<std::uint64_t> ex
         ::close(t.pidfd);
     }
     return killed;
+}
+
+std::size_t kill_process_tree(std::uint32_t pid, std::optional<std::uint64_t> expected_start_time) {
+    return kill_process_trees({{pid, expected_start_time}});
 }
 
 void start_process_tree_kill(std::uint32_t pid, std::optional<std::uint64_t> expected_start_time) {

@@ -194,6 +194,13 @@ std::optional<SessionClock::duration> end_overdue_sync_update(TabSession& tab, S
     return std::nullopt;
 }
 
+void kill_tab_processes_now(std::vector<TabSession>& tabs) {
+    std::vector<platform::TreeRoot> roots;
+    for (auto& tab : tabs)
+        if (tab.child_pid) roots.push_back({*std::exchange(tab.child_pid, std::nullopt), tab.child_start_time});
+    platform::kill_process_trees(roots);
+}
+
 std::string tab_cwd(const TabSession& tab) {
     std::lock_guard g(tab.shared->lock);
     return tab.shared->value.working_folder;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/pty.h"
 #include "platform/repaint.h"
@@ -93,6 +94,11 @@ std::string spawn_failure_toast(const std::string& shell, const std::string& err
 
 // Releases the tab; every failure in it is ignored. Runs from ~TabSession.
 void drop_tab_session(TabSession& tab);
+
+// Kills the process trees of all these tabs and returns once they are dead,
+// for the end of the program, which must not leave a tab's processes behind
+// to a kill that was still on its way. The tabs then release nothing more.
+void kill_tab_processes_now(std::vector<TabSession>& tabs);
 
 // "{pid}-{n}", n from one process-wide counter starting at 1.
 std::string next_tab_id();

@@ -108,6 +108,12 @@ public:
     // clipboard: the toolkit's clipboard (ImGui::SetClipboardText) serves.
     bool window_focused = true;
     bool hooks_installed = false;
+    // ORVANE_DEBUG_CLAUDE: each change of a tab's Claude state is reported on
+    // standard error, for tests that drive the real CLI.
+    bool report_claude_states = false;
+    // Tabs whose hook state file the orphan rule removed, until the watcher
+    // drops their state.
+    std::unordered_set<std::string> orphan_states_removed;
     bool close_confirmed = false;
     bool settings_open = false;
     bool confirm_claude_update = false;
@@ -194,9 +200,15 @@ public:
     bool tab_runs_claude(std::size_t i) const;
     // Whether any tab has Claude running, asked of each tab afresh: the
     // close request comes before the frame's Claude step stores the states.
+    // The close questions leave out a tab whose hook state has no Claude
+    // process behind it: the orphan rule is about to drop that state.
     bool claude_runs_now() const;
-    // How many tabs have Claude running.
+    // How many tabs have Claude running, for the close questions.
     std::size_t tabs_running_claude() const;
+    // Tab i's hook state has been seen without a Claude process behind it
+    // (the orphan timer runs, or the rule has removed the file and the
+    // watcher has not dropped the state yet).
+    bool hook_state_orphaned(std::size_t i) const;
     // Number of open tabs.
     std::size_t tab_count() const;
     // The display name of the active tab; absent while no tab exists.

@@ -24,7 +24,9 @@ namespace {
 ui::RightPanelServices right_panel_services(const platform::Repaint& repaint) {
     ui::RightPanelServices s;
     s.open_url = [](const std::string& url) { platform::open_with_default_handler(url); };
-    s.kill_process_tree = [](std::uint32_t pid) { platform::start_process_tree_kill(pid); };
+    s.kill_process_tree = [](std::uint32_t pid, std::optional<std::uint64_t> start_time) {
+        platform::start_process_tree_kill(pid, start_time);
+    };
     s.set_clipboard = [](const std::string& text) { view::system_clipboard().set_text(text); };
     s.start_diff = [repaint](const std::string& folder, const GitFileChange& change, DiffText text) {
         start_file_diff(folder, change.status, change.path, std::move(text), repaint);

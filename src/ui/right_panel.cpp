@@ -82,7 +82,7 @@ void port_actions(const ListeningPort& port, const RightPanelServices& services)
     if (ImGui::SmallButton(copy) && services.set_clipboard) services.set_clipboard(localhost_url(port.port));
     hover_text("Copy URL");
     ImGui::SameLine();
-    if (ImGui::SmallButton(kill) && services.kill_process_tree) services.kill_process_tree(port.pid);
+    if (ImGui::SmallButton(kill) && services.kill_process_tree) services.kill_process_tree(port.pid, port.start_time);
     hover_text(kill_pid_hover(port.pid));
 }
 

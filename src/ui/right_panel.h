@@ -37,7 +37,8 @@ struct RightPanelRequests {
 // What the rows start or hand on when clicked. Empty functions do nothing.
 struct RightPanelServices {
     std::function<void(const std::string& url)> open_url;
-    std::function<void(std::uint32_t pid)> kill_process_tree;
+    // The owner's start time, when known, is checked before the signal.
+    std::function<void(std::uint32_t pid, std::optional<std::uint64_t> start_time)> kill_process_tree;
     // Empty when no clipboard is available.
     std::function<void(const std::string& text)> set_clipboard;
     // Starts the one-shot loader that fills `text` with the file's diff.

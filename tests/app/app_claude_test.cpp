@@ -128,6 +128,37 @@ TEST_F(AppClaude, AHookStateWithoutClaudeIsRemovedAfterFiveSeconds) {
     EXPECT_TRUE(frames_until(0, ActivityState::NotRunning, t0 + 6s, true));  // back to the guess
 }
 
+TEST_F(AppClaude, AnOrphanedStateSchedulesTheFrameThatDropsItAndIsNoReasonToAskAtClose) {
+    hook(0, "idle");
+    // The first frame that sees the state without a Claude process starts
+    // the timer and asks for the frame in which it runs out, nothing sooner.
+    ASSERT_TRUE(frames_until(0, ActivityState::Idle, t0, true));
+    app->dirty_since.reset();  // no pending save asks for frames of its own
+    Frame f = run(t0);
+    ASSERT_TRUE(f.commands.repaint_after);
+    EXPECT_GT(*f.commands.repaint_after, 5000ms);
+    EXPECT_LE(*f.commands.repaint_after, 5002ms);
+    app->dirty_since.reset();
+    f = run(t0 + 2s);
+    ASSERT_TRUE(f.commands.repaint_after);
+    EXPECT_GT(*f.commands.repaint_after, 3000ms);
+    EXPECT_LE(*f.commands.repaint_after, 3002ms);
+    // Closing the window meanwhile asks nothing: no Claude runs.
+    Frame close = frame_at(t0 + 3s);
+    close.close_requested = true;
+    close = run_frame(std::move(close));
+    EXPECT_FALSE(close.commands.cancel_close);
+    EXPECT_TRUE(app->pending_confirm.is_none());
+    EXPECT_EQ(app->tabs_running_claude(), 0u);
+    // Nor in the frame that removes the file, while the watcher still holds the state.
+    close = frame_at(t0 + 5s + 1ms);
+    close.close_requested = true;
+    close = run_frame(std::move(close));
+    EXPECT_FALSE(fs::exists(states_dir / app->tabs[0].tab_id));
+    EXPECT_FALSE(close.commands.cancel_close);
+    EXPECT_EQ(app->tabs_running_claude(), 0u);
+}
+
 TEST_F(AppClaude, TheRealHookCommandInATabMovesItToWorking) {
     write_to_tab(app->tabs[0], std::string("'") + ORVANE_BINARY + "' hook working\r");
     const fs::path file = states_dir / app->tabs[0].tab_id;
@@ -160,7 +191,7 @@ TEST_F(AppClaude, TheKillAllJobEndsWithAFreshTabRunningClaudeUpdate) {
     hook(0, "working");
     // The job only ever sees this test's own processes.
     app->kill_all_source = test::own_descendants();
-    app->kill_all_killer = [](std::uint32_t) {};
+    app->kill_all_killer = [](std::uint32_t, std::uint64_t) {};
     app->confirm_claude_update = true;
     app->apply_claude_update_outcome(App::ConfirmOutcome::Confirm);
     EXPECT_FALSE(app->confirm_claude_update);

@@ -23,6 +23,13 @@ ActivityState decide_activity(std::optional<std::uint8_t> hook_state, bool in_cl
     return output_age < 1200ms && input_age >= 1500ms ? ActivityState::Working : ActivityState::Idle;
 }
 
+ActivityState shown_hook_state(std::uint8_t state, std::chrono::nanoseconds output_age,
+                               std::chrono::nanoseconds hook_age) {
+    const auto s = static_cast<ActivityState>(state);
+    if (s != ActivityState::Working) return s;
+    return output_age < kWorkingSilence || hook_age < kWorkingSilence ? s : ActivityState::Idle;
+}
+
 ActivityState tab_activity(std::optional<std::uint32_t> child_pid, const std::string& tab_id,
                            const Shared<ClaudeTabPids>& claude_tab_pids, const Shared<ClaudeStates>& claude_states,
                            const std::function<TabTimesNow()>& read_times) {
@@ -31,14 +38,20 @@ ActivityState tab_activity(std::optional<std::uint32_t> child_pid, const std::st
         std::lock_guard g(claude_tab_pids->lock);
         in_set = claude_tab_pids->value.count(*child_pid) != 0;
     }
-    std::optional<std::uint8_t> hook;
+    std::optional<HookState> hook;
     {
         std::lock_guard g(claude_states->lock);
         if (auto it = claude_states->value.find(tab_id); it != claude_states->value.end()) hook = it->second;
     }
-    if (hook && *hook <= 2) return static_cast<ActivityState>(*hook);
-    if (!in_set) return ActivityState::NotRunning;
+    if (hook && hook->state > 2) hook.reset();
+    if (hook && hook->state != 0) return static_cast<ActivityState>(hook->state);
+    if (!hook && !in_set) return ActivityState::NotRunning;
     TabTimesNow t = read_times();
+    if (hook) {
+        // A write time in the future counts as a fresh write.
+        const FileTime units = t.file_now > hook->written ? t.file_now - hook->written : 0;
+        return shown_hook_state(hook->state, t.now - t.times.last_output, std::chrono::nanoseconds(units * 100));
+    }
     return decide_activity(std::nullopt, true, t.now - t.times.last_output, t.now - t.times.last_input);
 }
 

@@ -16,8 +16,30 @@
 
 namespace orvane {
 
-// Tab id → hook state (0 working, 1 waiting, 2 idle).
-using ClaudeStates = std::unordered_map<std::string, std::uint8_t>;
+// 100-nanosecond units since 1601-01-01 UTC, the unit of file times here.
+using FileTime = std::uint64_t;
+
+// A tab's hook state (0 working, 1 waiting, 2 idle) and when the hook last
+// wrote it.
+struct HookState {
+    std::uint8_t state = 3;
+    FileTime written = 0;
+    HookState() = default;
+    HookState(std::uint8_t s, FileTime w = 0) : state(s), written(w) {}
+    bool operator==(const HookState&) const = default;
+};
+
+// Tab id → hook state.
+using ClaudeStates = std::unordered_map<std::string, HookState>;
+
+// While Claude works its screen keeps moving (the spinner redraws several
+// times a second); a hook state of working with neither output nor a hook
+// write for this long is an interrupt, which runs no hook.
+inline constexpr std::chrono::seconds kWorkingSilence{3};
+
+// What a hook state shows: working turns ready after the silence above.
+ActivityState shown_hook_state(std::uint8_t state, std::chrono::nanoseconds output_age,
+                               std::chrono::nanoseconds hook_age);
 
 // 0, 1, 2 for "working", "waiting", "idle" (white space around ignored,
 // case-sensitive); 3 for anything else.
@@ -38,6 +60,7 @@ ActivityState decide_activity(std::optional<std::uint8_t> hook_state, bool in_cl
 struct TabTimesNow {
     TabTimes times;
     std::chrono::steady_clock::time_point now;
+    FileTime file_now = 0;  // the same moment on the clock of file times
 };
 ActivityState tab_activity(std::optional<std::uint32_t> child_pid, const std::string& tab_id,
                            const Shared<ClaudeTabPids>& claude_tab_pids, const Shared<ClaudeStates>& claude_states,

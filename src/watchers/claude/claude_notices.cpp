@@ -10,7 +10,7 @@ bool orphan_rule(std::optional<NoticeClock::time_point>& hook_state_since, bool 
         return false;
     }
     if (!hook_state_since) hook_state_since = now;
-    if (now - *hook_state_since > 5s) {
+    if (now - *hook_state_since > kOrphanAfter) {
         hook_state_since.reset();
         return true;
     }

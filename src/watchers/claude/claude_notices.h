@@ -13,6 +13,9 @@ namespace orvane {
 
 using NoticeClock = std::chrono::steady_clock;
 
+// How long a hook state may go without a Claude process behind it.
+inline constexpr std::chrono::seconds kOrphanAfter{5};
+
 // Runs the orphan timer for one tab; true when the tab's hook state file is
 // to be deleted now (more than 5 s with a hook state and no Claude process
 // behind it). Clears the timer in every other case.

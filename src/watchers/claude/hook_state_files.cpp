@@ -104,7 +104,7 @@ ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now)
         auto state = parse_hook_state(*text);
         if (state > 2) continue;
         // Tab ids are ASCII; any other name still gives a valid text key.
-        states.emplace(text::utf8_lossy(name), state);
+        states.emplace(text::utf8_lossy(name), HookState{state, written});
     }
     ::closedir(d);
     return states;

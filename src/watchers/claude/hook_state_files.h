@@ -12,8 +12,6 @@
 
 namespace orvane {
 
-// 100-nanosecond units since 1601-01-01 UTC, the unit of file times here.
-using FileTime = std::uint64_t;
 FileTime file_time_now();
 FileTime file_time_from_timespec(std::int64_t seconds, std::int64_t nanoseconds);
 

@@ -34,16 +34,26 @@ std::vector<std::uint32_t> claude_cli_pids(const std::vector<platform::ProcessEn
 
 void kill_all_claude(KillAllJob job, platform::Repaint repaint, ProcessSource source, TreeKiller kill_tree,
                      KillAllTiming timing) {
-    std::vector<std::uint32_t> found = claude_cli_pids(source());
-    for (auto pid : found) kill_tree(pid);
-    std::vector<std::uint32_t> left = found;
+    // A process is its id and its start time.
+    using Found = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
+    auto scan = [&] {
+        const std::vector<platform::ProcessEntry> table = source();
+        Found out;
+        for (auto pid : claude_cli_pids(table))
+            for (const auto& p : table)
+                if (p.pid == pid) out.emplace_back(pid, p.start_time);
+        return out;
+    };
+    const Found found = scan();
+    for (auto [pid, start] : found) kill_tree(pid, start);
+    Found left = found;
     auto deadline = std::chrono::steady_clock::now() + timing.wait;
     while (true) {
-        auto now_found = claude_cli_pids(source());
+        const Found now_found = scan();
         // Only the processes found at the start count; a Claude started
         // meanwhile is neither waited for nor reported.
-        std::erase_if(left, [&](std::uint32_t pid) {
-            return std::find(now_found.begin(), now_found.end(), pid) == now_found.end();
+        std::erase_if(left, [&](const auto& p) {
+            return std::find(now_found.begin(), now_found.end(), p) == now_found.end();
         });
         if (left.empty() || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(timing.poll);

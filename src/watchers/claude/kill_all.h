@@ -30,7 +30,9 @@ std::vector<std::uint32_t> claude_cli_pids(const std::vector<platform::ProcessEn
 // Where the job gets the process table and how it kills a tree; the program
 // passes the whole system's table and the process-tree kill.
 using ProcessSource = std::function<std::vector<platform::ProcessEntry>()>;
-using TreeKiller = std::function<void(std::uint32_t pid)>;
+// The start time is the one the scan saw; the kill re-checks it, so a
+// process that took a Claude's id over meanwhile is left alone.
+using TreeKiller = std::function<void(std::uint32_t pid, std::uint64_t start_time)>;
 
 struct KillAllTiming {
     std::chrono::milliseconds wait{5000};

@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct ListeningPort {
     std::uint32_t pid = 0;          // the socket's owner, not the tab's shell
     std::string process_name;       // empty when the owner was not in the table
     bool is_claude = false;         // a Claude process lies between owner and shell
+    // The owner's start time when it was in the table: a kill checks it
+    // first, so a process that took the id over later is left alone.
+    std::optional<std::uint64_t> start_time;
 
     auto operator<=>(const ListeningPort&) const = default;
 };

@@ -39,7 +39,7 @@ bool is_claude_process(const platform::ProcessEntry& p) {
 ProcessMap process_map(const std::vector<platform::ProcessEntry>& processes) {
     ProcessMap map;
     map.reserve(processes.size());
-    for (const auto& p : processes) map.emplace(p.pid, ProcessInfo{p.name, p.parent_pid, is_claude_process(p)});
+    for (const auto& p : processes) map.emplace(p.pid, ProcessInfo{p.name, p.parent_pid, is_claude_process(p), p.start_time});
     return map;
 }
 
@@ -136,6 +136,7 @@ ListeningPorts ports_by_tab(const PortWatchPids& watched, const ProcessMap& proc
         if (!tab) continue;
         auto it = processes.find(pid);
         ListeningPort lp{port, pid, it == processes.end() ? std::string() : it->second.name, claude};
+        if (it != processes.end() && it->second.start_time != 0) lp.start_time = it->second.start_time;
         auto& list = out[*tab];
         auto at = std::lower_bound(list.begin(), list.end(), lp);
         if (at == list.end() || *at != lp) list.insert(at, std::move(lp));

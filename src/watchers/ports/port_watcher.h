@@ -21,6 +21,7 @@ struct ProcessInfo {
     std::string name;
     std::optional<std::uint32_t> parent_pid;
     bool is_claude = false;
+    std::uint64_t start_time = 0;  // 0 when the table could not read it
 };
 using ProcessMap = std::unordered_map<std::uint32_t, ProcessInfo>;
 

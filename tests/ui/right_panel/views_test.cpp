@@ -45,7 +45,7 @@ protected:
     RightPanelServices services(Outcome& out, bool clipboard = true) {
         RightPanelServices s;
         s.open_url = [&out](const std::string& u) { out.urls.push_back(u); };
-        s.kill_process_tree = [&out](std::uint32_t pid) { out.killed.push_back(pid); };
+        s.kill_process_tree = [&out](std::uint32_t pid, std::optional<std::uint64_t>) { out.killed.push_back(pid); };
         if (clipboard) s.set_clipboard = [&out](const std::string& t) { out.copied.push_back(t); };
         s.start_diff = [&out](const std::string& folder, const GitFileChange& c, DiffText text) {
             EXPECT_EQ(folder, "/work/repo");

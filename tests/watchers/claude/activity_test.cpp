@@ -37,6 +37,27 @@ TEST(DecideActivity, HookStateWinsElseTheTimingGuess) {
     for (const auto& c : cases) EXPECT_EQ(decide_activity(c.hook, c.in_set, c.out_age, c.in_age), c.want) << c.what;
 }
 
+TEST(ShownHookState, WorkingWithoutOutputOrHookForThreeSecondsIsReady) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        std::uint8_t state;
+        std::chrono::nanoseconds output_age, hook_age;
+        ActivityState want;
+    };
+    const auto W = ActivityState::Working, I = ActivityState::Idle, Wt = ActivityState::Waiting;
+    const Case cases[] = {
+        {"output just now", 0, 100ms, 60s, W},
+        {"output 3 s less 1 ns ago", 0, 3s - 1ns, 60s, W},
+        {"output exactly 3 s ago, old hook", 0, 3s, 60s, I},
+        {"silent screen, fresh hook", 0, 60s, 2s, W},
+        {"silent screen, hook 3 s ago", 0, 60s, 3s, I},
+        {"waiting stays waiting however quiet", 1, 60s, 60s, Wt},
+        {"idle stays idle", 2, 0s, 0s, I},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown_hook_state(c.state, c.output_age, c.hook_age), c.want) << c.what;
+}
+
 TEST(TabActivity, ReadsTheSharesAndTheTabTimesOnAnInjectedClock) {
     auto pids = make_shared_cell<ClaudeTabPids>({4242});
     auto states = make_shared_cell<ClaudeStates>({{"7-1", 1}});
@@ -55,4 +76,25 @@ TEST(TabActivity, ReadsTheSharesAndTheTabTimesOnAnInjectedClock) {
     EXPECT_EQ(tab_activity(std::nullopt, "7-2", pids, states, reader), ActivityState::NotRunning);
     EXPECT_EQ(tab_activity(std::nullopt, "7-1", pids, states, reader), ActivityState::Waiting);
     EXPECT_EQ(tab_activity(99, "7-2", pids, states, reader), ActivityState::NotRunning);
+}
+
+TEST(TabActivity, AWorkingHookStateWithAQuietScreenReadsReady) {
+    constexpr FileTime kSecond = 10'000'000;
+    const FileTime written = 133'000'000'000'000'000ULL;
+    auto pids = make_shared_cell<ClaudeTabPids>({4242});
+    auto states = make_shared_cell<ClaudeStates>({{"7-1", HookState{0, written}}});
+    const auto t0 = std::chrono::steady_clock::time_point(100s);
+    TabTimesNow now{{t0, t0 - 60s}, t0 + 1s, written + kSecond};
+    auto reader = [&] { return now; };
+    EXPECT_EQ(tab_activity(4242, "7-1", pids, states, reader), ActivityState::Working);
+    now.now = t0 + 10s;
+    now.file_now = written + 10 * kSecond;
+    EXPECT_EQ(tab_activity(4242, "7-1", pids, states, reader), ActivityState::Idle);  // an interrupt
+    now.times.last_output = t0 + 9s;
+    EXPECT_EQ(tab_activity(4242, "7-1", pids, states, reader), ActivityState::Working);  // the screen moves again
+    now.times.last_output = t0;
+    replace_if_changed(states, ClaudeStates{{"7-1", HookState{0, written + 9 * kSecond}}});
+    EXPECT_EQ(tab_activity(4242, "7-1", pids, states, reader), ActivityState::Working);  // a hook says so
+    now.file_now = written;  // a write time in the future counts as fresh
+    EXPECT_EQ(tab_activity(std::nullopt, "7-1", pids, states, reader), ActivityState::Working);
 }

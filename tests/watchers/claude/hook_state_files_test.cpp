@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include "temp_home.h"
 
@@ -75,7 +76,10 @@ TEST_F(HookStateFolder, AgesOutReadsWordsAndSkipsEverythingElse) {
     write(dir / "1-\xff", "idle");                         // a name that is not UTF-8
 
     ClaudeStates got = read_hook_states(dir, now);
-    EXPECT_EQ(got, (ClaudeStates{{"1-1", 0}, {"1-2", 1}, {"1-6", 2}, {"1-7", 2}, {"1-\ufffd", 2}}));
+    std::map<std::string, int> words;
+    for (const auto& [id, s] : got) words[id] = s.state;
+    EXPECT_EQ(words, (std::map<std::string, int>{{"1-1", 0}, {"1-2", 1}, {"1-6", 2}, {"1-7", 2}, {"1-\ufffd", 2}}));
+    EXPECT_EQ(got["1-6"].written, now - kDay);  // the write time goes with the word
     EXPECT_FALSE(fs::exists(dir / "1-5"));
     EXPECT_TRUE(fs::exists(dir / "1-3"));  // unknown words are left, not deleted
     EXPECT_TRUE(read_hook_states(root / "missing", now).empty());
@@ -96,11 +100,15 @@ TEST_F(HookStateFolder, ARepaintOnlyWhenTheMapChanges) {
     EXPECT_TRUE(claude_watcher_pass(dir, states, repaint, now));
     EXPECT_FALSE(claude_watcher_pass(dir, states, repaint, now));
     write(dir / "2-1", "waiting");
+    set_written(dir / "2-1", now - kSecond);
     EXPECT_TRUE(claude_watcher_pass(dir, states, repaint, now));
-    EXPECT_EQ(read_shared(states), (ClaudeStates{{"2-1", 1}}));
+    EXPECT_EQ(read_shared(states), (ClaudeStates{{"2-1", HookState{1, now - kSecond}}}));
+    // The same word written again is news too: a hook ran.
+    set_written(dir / "2-1", now);
+    EXPECT_TRUE(claude_watcher_pass(dir, states, repaint, now));
     fs::remove(dir / "2-1");
     EXPECT_TRUE(claude_watcher_pass(dir, states, repaint, now));
-    EXPECT_EQ(sink->count, 4);
+    EXPECT_EQ(sink->count, 5);
 }
 
 TEST_F(HookStateFolder, RemoveUsesTheApplicationFolderAndIgnoresErrors) {

@@ -125,7 +125,7 @@ TEST_F(KillAll, KillsEveryTestOwnedClaudeTreeAndLeavesTheRest) {
     auto sink = std::make_shared<CountingSink>();
     auto start_time = std::chrono::steady_clock::now();
     kill_all_claude(job, platform::Repaint(sink), source,
-                    [](std::uint32_t pid) { platform::kill_process_tree(pid); });
+                    [](std::uint32_t pid, std::uint64_t start) { platform::kill_process_tree(pid, start); });
     EXPECT_LT(std::chrono::steady_clock::now() - start_time, 4s);
 
     auto report = read_shared(job);
@@ -150,7 +150,7 @@ TEST_F(KillAll, ASurvivorIsReportedAfterTheWaitNotCountedAsKilled) {
     auto job = make_shared_cell<std::optional<KillAllReport>>();
     auto t0 = std::chrono::steady_clock::now();
     int kills = 0;
-    kill_all_claude(job, {}, test::own_descendants(), [&](std::uint32_t) { ++kills; },  // a kill that fails
+    kill_all_claude(job, {}, test::own_descendants(), [&](std::uint32_t, std::uint64_t) { ++kills; },  // a kill that fails
                     KillAllTiming{300ms, 50ms});
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
     EXPECT_EQ(kills, 1);  // no second attempt
@@ -160,11 +160,33 @@ TEST_F(KillAll, ASurvivorIsReportedAfterTheWaitNotCountedAsKilled) {
     ::waitpid(claude, nullptr, 0);
 }
 
+TEST_F(KillAll, AClaudeWhoseIdWasTakenOverSinceTheScanIsNotSignalled) {
+    fs::create_directories(root / "bin");
+    fs::copy_file("/bin/sleep", root / "bin" / "claude");
+    pid_t claude = start({(root / "bin" / "claude").string(), "30"});
+    wait_until_named(claude, "claude");
+    // The scan saw a process of that id that started at another time: the
+    // one running now is not it.
+    ProcessSource own = test::own_descendants();
+    ProcessSource earlier = [own] {
+        auto table = own();
+        for (auto& p : table) p.start_time += 1;
+        return table;
+    };
+    auto job = make_shared_cell<std::optional<KillAllReport>>();
+    kill_all_claude(job, {}, earlier, [](std::uint32_t pid, std::uint64_t start) { platform::kill_process_tree(pid, start); },
+                    KillAllTiming{300ms, 50ms});
+    EXPECT_TRUE(alive_now(claude));
+    EXPECT_EQ(read_shared(job), (KillAllReport{1, 1}));
+    ::kill(claude, SIGKILL);
+    ::waitpid(claude, nullptr, 0);
+}
+
 TEST(KillAllNone, NoClaudeFinishesAtOnceWithZero) {
     auto job = make_shared_cell<std::optional<KillAllReport>>();
     int scans = 0, kills = 0;
     kill_all_claude(job, {}, [&] { ++scans; return std::vector<ProcessEntry>{{5, "bash", "/bin/bash", {"bash"}}}; },
-                    [&](std::uint32_t) { ++kills; });
+                    [&](std::uint32_t, std::uint64_t) { ++kills; });
     EXPECT_EQ(read_shared(job), (KillAllReport{0, 0}));
     EXPECT_EQ(scans, 2);  // the scan and one re-scan
     EXPECT_EQ(kills, 0);

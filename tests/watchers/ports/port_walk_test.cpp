@@ -87,6 +87,18 @@ TEST(PortsByTab, MarksPortsAtOrBelowClaudeAndSortsTheList) {
     EXPECT_TRUE(ports_by_tab({1000}, m, {{3000, 1003}})[1000][0].is_claude);
 }
 
+TEST(PortsByTab, EachPortCarriesItsOwnersStartTimeForTheKill) {
+    ProcessMap m = {
+        {1000, {"bash", 1, false, 500}},
+        {1003, {"python3", 1000, false, 777}},
+        {1004, {"node", 1000, false, 0}},  // the table could not read it
+    };
+    auto ports = ports_by_tab({1000}, m, {{3000, 1003}, {3001, 1004}});
+    ASSERT_EQ(ports[1000].size(), 2u);
+    EXPECT_EQ(ports[1000][0].start_time, std::optional<std::uint64_t>(777));
+    EXPECT_EQ(ports[1000][1].start_time, std::nullopt);
+}
+
 TEST(ListeningPairs, OneListenerOnBothFamiliesIsOnePairAndFailureGivesNone) {
     using platform::TcpSocket;
     using platform::TcpState;

@@ -1,6 +1,8 @@
 // Live: a listener started by this test under a shell started by this test.
 #include "watchers/ports/port_watcher.h"
 
+#include "platform/proc_stat.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -61,8 +63,12 @@ TEST(PortWatcherLive, ChildListeningOnBothLoopbacksAppearsUnderItsShell) {
     ASSERT_EQ(got.size(), 1u);
     auto& list = got[static_cast<std::uint32_t>(shell)];
     const auto pid = static_cast<std::uint32_t>(listener);
-    std::vector<ListeningPort> want{{static_cast<std::uint16_t>(p4), pid, "orvane_test_listener", false}};
-    if (p6 != 0 && p6 != p4) want.push_back({static_cast<std::uint16_t>(p6), pid, "orvane_test_listener", false});
+    // The owner's start time goes with each port, for the kill button's check.
+    const auto started = platform::process_start_time(pid);
+    ASSERT_TRUE(started);
+    std::vector<ListeningPort> want{{static_cast<std::uint16_t>(p4), pid, "orvane_test_listener", false, started}};
+    if (p6 != 0 && p6 != p4)
+        want.push_back({static_cast<std::uint16_t>(p6), pid, "orvane_test_listener", false, started});
     EXPECT_EQ(list, want);  // the same port on both families is listed once
     EXPECT_TRUE(read_shared(claude).empty());
 

@@ -1,0 +1,290 @@
+// The tab's Claude state with the real Claude Code CLI in a tab, against a
+// local stand-in of the Messages API: the hooks installed from the palette,
+// then a prompt, a permission prompt, its approval, the end of the turn,
+// the idle reminder, an interrupt and a killed CLI, each read back from the
+// state the program reports on standard error.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "messages_stand_in.h"
+#include "platform/process.h"
+#include "support/e2e_harness.h"
+#include "support/file_text.h"
+
+using namespace orvane;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Where the CLI is installed for the tests, inside the build tree.
+const fs::path kPrefix = ORVANE_CLAUDE_CLI_PREFIX;
+const fs::path kClaude = kPrefix / "node_modules/.bin/claude";
+// The version the hook payloads and the idle reminder were measured with.
+constexpr const char* kPackage = "@anthropic-ai/claude-code@2.1.328";
+const std::string kApiKey = "sk-ant-api03-orvane-e2e-" + std::string(72, 'x') + "AAAA";
+
+bool cli_runs() {
+    platform::ProcessOptions o;
+    o.timeout = 60s;
+    o.env = {{"DISABLE_AUTOUPDATER", "1"}};
+    auto r = platform::run_process({kClaude.string(), "--version"}, o);
+    return r.success() && r.out.find("Claude Code") != std::string::npos;
+}
+
+// Installs the CLI once; the reason it cannot be had otherwise.
+std::optional<std::string> install_cli() {
+    if (fs::exists(kClaude) && cli_runs()) return std::nullopt;
+    platform::ProcessOptions o;
+    o.timeout = 600s;
+    // The suite points every proxy variable at a dead address so that no test
+    // reaches the network; the registry is the one thing this test needs.
+    for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
+        o.env.push_back({v, std::nullopt});
+    std::string why;
+    for (const char* package : {kPackage, "@anthropic-ai/claude-code"}) {
+        auto r = platform::run_process(
+            {"npm", "install", "--prefix", kPrefix.string(), "--no-audit", "--no-fund", "--loglevel=error", package}, o);
+        if (r.success() && cli_runs()) return std::nullopt;
+        why += std::string(package) + ": " + (r.started ? r.err.substr(0, 400) : r.error) + "\n";
+    }
+    return why;
+}
+
+void put(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// The latest state the program reported for any tab ("orvane-claude <tab id>
+// <state>" lines), or empty before the first.
+std::string latest_state(const std::string& err) {
+    const std::string tag = "orvane-claude ";
+    auto at = err.rfind(tag);
+    if (at == std::string::npos) return "";
+    auto end = err.find('\n', at);
+    if (end == std::string::npos) return "";
+    std::istringstream line(err.substr(at + tag.size(), end - at - tag.size()));
+    std::string id, state;
+    line >> id >> state;
+    return state;
+}
+
+class Steps {
+public:
+    explicit Steps(const e2e::AppRun& app) : app_(app) {}
+
+    // Waits until the reported state is `state`; prints how long that took
+    // after `since`. False after `timeout`.
+    bool wait_for(const std::string& what, const std::string& state, Clock::time_point since,
+                  std::chrono::milliseconds timeout, std::chrono::milliseconds* took = nullptr) {
+        const auto until = since + timeout;
+        while (Clock::now() < until) {
+            if (latest_state(app_.stderr_text()) == state) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since);
+                std::printf("[claude e2e] %-44s %-10s after %5lld ms\n", what.c_str(), state.c_str(),
+                            static_cast<long long>(ms.count()));
+                std::fflush(stdout);
+                if (took) *took = ms;
+                return true;
+            }
+            e2e::AppRun::sleep_for(20ms);
+        }
+        // What the window showed, kept in the build tree to look at.
+        const fs::path shot = kPrefix.parent_path() / "claude-e2e-failure.png";
+        app_.screenshot().save_png(shot);
+        std::printf("[claude e2e] %-44s never %s (latest: %s); the window: %s\n", what.c_str(), state.c_str(),
+                    latest_state(app_.stderr_text()).c_str(), shot.c_str());
+        return false;
+    }
+
+private:
+    const e2e::AppRun& app_;
+};
+
+// When the tab's state file last changed, on the steady clock: the moment
+// the hook ran.
+std::optional<Clock::time_point> hook_written(const fs::path& folder) {
+    std::error_code ec;
+    std::optional<fs::file_time_type> newest;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        auto t = e.last_write_time(ec);
+        if (!ec && (!newest || t > *newest)) newest = t;
+    }
+    if (!newest) return std::nullopt;
+    return Clock::now() - std::chrono::duration_cast<Clock::duration>(fs::file_time_type::clock::now() - *newest);
+}
+
+// Whether pid is a descendant of ancestor, read from /proc.
+bool descends_from(pid_t pid, pid_t ancestor) {
+    for (int hops = 0; hops < 64 && pid > 1; ++hops) {
+        std::string stat = test::file_text("/proc/" + std::to_string(pid) + "/stat");
+        auto close = stat.rfind(')');
+        if (close == std::string::npos) return false;
+        std::istringstream rest(stat.substr(close + 2));
+        char state;
+        pid_t ppid;
+        rest >> state >> ppid;
+        if (ppid == ancestor) return true;
+        pid = ppid;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    if (auto why = install_cli()) GTEST_SKIP() << "the Claude Code CLI could not be installed with npm:\n" << *why;
+    auto api = test::MessagesStandIn::start();
+    ASSERT_TRUE(api);
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+
+    e2e::AppRun::Options o;
+    o.env = {{"SHELL", "/bin/bash"},
+             {"PS1", "$ "},
+             {"ORVANE_DEBUG_CLAUDE", "1"},
+             {"ANTHROPIC_API_KEY", kApiKey},
+             {"ANTHROPIC_BASE_URL", "http://127.0.0.1:" + std::to_string(api->port())},
+             {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1"},
+             {"DISABLE_AUTOUPDATER", "1"},
+             // The suite's dead proxy stays in place for https; the stand-in
+             // is plain http on loopback, which the CLI would send through it.
+             {"http_proxy", ""},
+             {"HTTP_PROXY", ""}};
+    e2e::AppRun app(*x, o);
+    const fs::path home = app.home();
+    const fs::path project = home / "project";
+    fs::create_directories(project);
+    // No login, the key approved, the folder trusted; the idle reminder
+    // after 3 s instead of a minute.
+    put(home / ".claude.json",
+        json{{"hasCompletedOnboarding", true},
+             {"messageIdleNotifThresholdMs", 3000},
+             {"customApiKeyResponses", {{"approved", {kApiKey.substr(kApiKey.size() - 20)}}, {"rejected", json::array()}}},
+             {"projects", {{project.string(), {{"hasTrustDialogAccepted", true}}}}}}
+            .dump(2));
+    // The user's own settings: prompts for every tool that changes files, and
+    // a hook of theirs that marks the idle reminder.
+    const fs::path idle_mark = home / "idle-reminder-seen";
+    put(home / ".claude/settings.json",
+        json{{"permissions", {{"defaultMode", "default"}}},
+             {"hooks",
+              {{"Notification",
+                {{{"matcher", "idle_prompt"},
+                  {"hooks", {{{"type", "command"}, {"command", "touch " + idle_mark.string()}}}}}}}}}}
+            .dump(2));
+
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
+    ASSERT_TRUE(app.focus());
+
+    // Install the hooks as a user does, from the palette; a loaded machine
+    // may drop the first keys, so the palette is tried again.
+    auto installed = [&] {
+        json doc = json::parse(test::file_text(home / ".claude/settings.json"), nullptr, false);
+        return doc.is_object() && doc["hooks"].contains("PermissionRequest");
+    };
+    for (int attempt = 0; attempt < 3 && !installed(); ++attempt) {
+        ASSERT_TRUE(app.wait_until_quiet(300ms, 10s));
+        const e2e::Screenshot before = app.screenshot();
+        ASSERT_TRUE(app.key("ctrl+shift+p"));
+        e2e::Screenshot open;
+        if (!app.wait_for_screen([&](const e2e::Screenshot& s) { return s.rgb != before.rgb; }, 10s, &open)) continue;
+        ASSERT_TRUE(app.type("Enable Claude Code"));
+        app.wait_for_screen([&](const e2e::Screenshot& s) { return s.rgb != open.rgb; }, 10s);
+        ASSERT_TRUE(app.wait_until_quiet(300ms, 10s));
+        ASSERT_TRUE(app.key("Return"));
+        const auto until = Clock::now() + 5s;
+        while (!installed() && Clock::now() < until) e2e::AppRun::sleep_for(100ms);
+        if (!installed()) app.key("Escape");
+    }
+    json settings = json::parse(test::file_text(home / ".claude/settings.json"), nullptr, false);
+    ASSERT_TRUE(settings.is_object() && settings["hooks"].contains("PermissionRequest")) << settings.dump(2);
+    ASSERT_EQ(settings["hooks"]["Notification"].size(), 2u);  // the user's hook stays beside ours
+    EXPECT_EQ(settings["permissions"]["defaultMode"], "default");
+
+    Steps steps(app);
+    const fs::path states = app.data_home() / "orvane/claude";
+    const fs::path pid_file = home / "claude.pid";
+    // The CLI runs in the tab as the shell's child; its pid is noted so that
+    // the test can kill exactly the process it started.
+    ASSERT_TRUE(app.type("cd " + project.string() + " && sh -c 'echo $$ > " + pid_file.string() + "; exec " +
+                         kClaude.string() + "'"));
+    ASSERT_TRUE(app.key("Return"));
+    auto t = Clock::now();
+    ASSERT_TRUE(steps.wait_for("ready once the CLI has started", "Idle", t, 60s));
+    e2e::AppRun::sleep_for(1s);  // the prompt takes keys once it has drawn
+
+    // A prompt whose answer runs a tool that needs the user's approval.
+    ASSERT_TRUE(app.type(test::MessagesStandIn::kToolPrompt));
+    e2e::AppRun::sleep_for(500ms);
+    ASSERT_TRUE(app.key("Return"));
+    t = Clock::now();
+    ASSERT_TRUE(steps.wait_for("working after the prompt is submitted", "Working", t, 20s));
+    std::chrono::milliseconds took{};
+    ASSERT_TRUE(steps.wait_for("waiting at the permission prompt", "Waiting", t, 60s, &took));
+    if (auto w = hook_written(states)) {
+        const auto lag = std::chrono::duration_cast<std::chrono::milliseconds>(t + took - *w);
+        std::printf("[claude e2e]   shown %lld ms after the permission request's hook\n",
+                    static_cast<long long>(lag.count()));
+        EXPECT_LE(lag, 1000ms);
+    }
+
+    // Approve: the tool runs and the turn goes on, then ends.
+    ASSERT_TRUE(app.key("Return"));
+    t = Clock::now();
+    ASSERT_TRUE(steps.wait_for("working after the approval", "Working", t, 20s));
+    ASSERT_TRUE(steps.wait_for("ready after the turn", "Idle", t, 60s));
+    EXPECT_TRUE(fs::exists(project / "orvane-marker"));
+
+    // The idle reminder comes and the tab stays ready.
+    t = Clock::now();
+    const auto reminder_until = t + 60s;
+    while (!fs::exists(idle_mark) && Clock::now() < reminder_until) e2e::AppRun::sleep_for(100ms);
+    ASSERT_TRUE(fs::exists(idle_mark)) << "no idle reminder";
+    e2e::AppRun::sleep_for(1500ms);
+    EXPECT_EQ(latest_state(app.stderr_text()), "Idle") << "after the idle reminder";
+    std::printf("[claude e2e] %-44s %-10s after %5lld ms\n", "still ready after the idle reminder", "Idle",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count()));
+
+    // An interrupt during a long answer runs no hook; the silence does it.
+    ASSERT_TRUE(app.type(test::MessagesStandIn::kLongPrompt));
+    e2e::AppRun::sleep_for(500ms);
+    ASSERT_TRUE(app.key("Return"));
+    t = Clock::now();
+    ASSERT_TRUE(steps.wait_for("working on a long answer", "Working", t, 20s));
+    e2e::AppRun::sleep_for(3s);
+    ASSERT_EQ(latest_state(app.stderr_text()), "Working") << "a streaming answer reads as working";
+    ASSERT_TRUE(app.key("Escape"));
+    t = Clock::now();
+    EXPECT_TRUE(steps.wait_for("ready after Esc", "Idle", t, 5s));
+
+    // A killed CLI: its state goes with it.
+    std::istringstream pid_text(test::file_text(pid_file));
+    pid_t claude = 0;
+    pid_text >> claude;
+    ASSERT_GT(claude, 1);
+    ASSERT_TRUE(descends_from(claude, app.pid())) << "pid " << claude << " is not the tab's CLI";
+    ASSERT_EQ(::kill(claude, SIGKILL), 0);
+    t = Clock::now();
+    // The port watcher sees the process gone within its 1.5 s pass; the
+    // state without a process behind it is dropped after 5 s more.
+    EXPECT_TRUE(steps.wait_for("not running after kill -9", "NotRunning", t, 8s));
+    std::printf("[claude e2e] %d requests to the stand-in\n", api->requests());
+
+    app.close_window();
+    EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}

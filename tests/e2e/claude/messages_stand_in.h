@@ -1,0 +1,49 @@
+// A stand-in for the Messages API on loopback, enough for the real Claude
+// Code CLI to run a session: POST /v1/messages (server-sent events when the
+// request asks to stream, one JSON message otherwise) and
+// /v1/messages/count_tokens. The reply depends on the user's latest turn:
+//   - a tool result: a short text;
+//   - a prompt holding kToolPrompt: a Bash call the user must approve;
+//   - a prompt holding kLongPrompt: text streamed slowly for a minute, cut
+//     short when the client goes away;
+//   - anything else: a short text.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvane::test {
+
+class MessagesStandIn {
+public:
+    static constexpr const char* kToolPrompt = "make the marker file";
+    static constexpr const char* kLongPrompt = "tell a long story";
+    // The command of the Bash call: something Claude Code asks about first.
+    static constexpr const char* kToolCommand = "touch orvane-marker";
+
+    // Listens on 127.0.0.1 at a free port; absent when it cannot.
+    static std::unique_ptr<MessagesStandIn> start();
+    ~MessagesStandIn();
+
+    int port() const { return port_; }
+    int requests() const { return requests_; }
+
+private:
+    MessagesStandIn() = default;
+    void accept_loop();
+    void serve(int fd);
+
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::atomic<int> tool_ids_{0};
+    std::thread acceptor_;
+    std::mutex lock_;
+    std::vector<std::thread> connections_;
+};
+
+}  // namespace orvane::test

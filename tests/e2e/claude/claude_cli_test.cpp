@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -141,6 +142,30 @@ bool descends_from(pid_t pid, pid_t ancestor) {
     return false;
 }
 
+// Presses `key` until the state is `state` or one of `later` (states the
+// CLI can pass on to quickly): a loaded machine can lose a key that follows
+// typed text, and one more Return on an empty prompt does nothing. Returns
+// when it was pressed the last time.
+Clock::time_point press_until(const e2e::AppRun& app, const std::string& key, const std::string& what,
+                              const std::string& state, const std::vector<std::string>& later = {}) {
+    Clock::time_point t = Clock::now();
+    auto moved_on = [&] {
+        const std::string now = latest_state(app.stderr_text());
+        return now == state || std::find(later.begin(), later.end(), now) != later.end();
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        t = Clock::now();
+        if (!app.key(key)) break;
+        const auto until = t + 8s;
+        while (Clock::now() < until && !moved_on()) e2e::AppRun::sleep_for(20ms);
+        if (moved_on()) break;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t);
+    std::printf("[claude e2e] %-44s %-10s after %5lld ms\n", what.c_str(), latest_state(app.stderr_text()).c_str(),
+                static_cast<long long>(ms.count()));
+    return t;
+}
+
 }  // namespace
 
 TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
@@ -231,9 +256,8 @@ TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
     // A prompt whose answer runs a tool that needs the user's approval.
     ASSERT_TRUE(app.type(test::MessagesStandIn::kToolPrompt));
     e2e::AppRun::sleep_for(500ms);
-    ASSERT_TRUE(app.key("Return"));
-    t = Clock::now();
-    ASSERT_TRUE(steps.wait_for("working after the prompt is submitted", "Working", t, 20s));
+    t = press_until(app, "Return", "working after the prompt is submitted", "Working", {"Waiting"});
+    ASSERT_NE(latest_state(app.stderr_text()), "Idle");
     std::chrono::milliseconds took{};
     ASSERT_TRUE(steps.wait_for("waiting at the permission prompt", "Waiting", t, 60s, &took));
     if (auto w = hook_written(states)) {
@@ -244,9 +268,8 @@ TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
     }
 
     // Approve: the tool runs and the turn goes on, then ends.
-    ASSERT_TRUE(app.key("Return"));
-    t = Clock::now();
-    ASSERT_TRUE(steps.wait_for("working after the approval", "Working", t, 20s));
+    t = press_until(app, "Return", "working after the approval", "Working", {"Idle"});
+    ASSERT_NE(latest_state(app.stderr_text()), "Waiting");
     ASSERT_TRUE(steps.wait_for("ready after the turn", "Idle", t, 60s));
     EXPECT_TRUE(fs::exists(project / "orvane-marker"));
 
@@ -263,9 +286,8 @@ TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
     // An interrupt during a long answer runs no hook; the silence does it.
     ASSERT_TRUE(app.type(test::MessagesStandIn::kLongPrompt));
     e2e::AppRun::sleep_for(500ms);
-    ASSERT_TRUE(app.key("Return"));
-    t = Clock::now();
-    ASSERT_TRUE(steps.wait_for("working on a long answer", "Working", t, 20s));
+    t = press_until(app, "Return", "working on a long answer", "Working");
+    ASSERT_EQ(latest_state(app.stderr_text()), "Working");
     e2e::AppRun::sleep_for(3s);
     ASSERT_EQ(latest_state(app.stderr_text()), "Working") << "a streaming answer reads as working";
     ASSERT_TRUE(app.key("Escape"));

@@ -7,7 +7,8 @@ libgl-dev libx11-dev libtomlplusplus-dev nlohmann-json3-dev libgtest-dev libgmoc
 libicu-dev fonts-jetbrains-mono fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-symbola fonts-noto-color-emoji
 xvfb xdotool x11-utils xclip imagemagick xcompmgr zenity xdg-utils curl libvterm-dev tmux
 clang libclang-rt-14-dev procps bash zsh nodejs
-libxtst-dev libxdamage-dev stterm alacritty python3"
+libxtst-dev libxdamage-dev stterm alacritty python3
+g++-mingw-w64-x86-64-posix wine wine64 debian-archive-keyring"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "text/system_lower_case.h"
 
 namespace orvane::text {
 
@@ -107,11 +106,7 @@ std::string to_lower_unicode(std::string_view text) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return out;
     }
-    auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
+    return system_lower_case(text);
 }
 
 }  // namespace orvane::text

@@ -1,0 +1,60 @@
+#!/bin/sh
+# Cross-builds the 64-bit Windows program and its tests with mingw-w64 into
+# build-windows/ (or $ORVANE_WINDOWS_BUILD_DIR). The GUI and test libraries
+# are built from their Debian source packages, fetched once into the build
+# tree through a private apt configuration: nothing third-party is committed
+# and the system's own apt state is left alone.
+set -e
+cd "$(dirname "$0")/.."
+BUILD="${ORVANE_WINDOWS_BUILD_DIR:-build-windows}"
+mkdir -p "$BUILD"
+BUILD="$(cd "$BUILD" && pwd)"
+TP="$BUILD/third_party"
+# source package:folder the build expects
+PACKAGES="imgui:imgui glfw3:glfw freetype:freetype googletest:googletest libvterm:libvterm"
+STAMP="$TP/src/fetched"
+
+fetch_sources() {
+  apt="$TP/apt"
+  rm -rf "$TP/src" "$TP/download"
+  mkdir -p "$apt/etc/sources.list.d" "$apt/etc/preferences.d" "$apt/etc/apt.conf.d" \
+           "$apt/state/lists/partial" "$apt/cache/archives/partial" "$TP/download" "$TP/src"
+  . /etc/os-release
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $VERSION_CODENAME main" \
+    > "$apt/etc/sources.list"
+  cat > "$apt/apt.conf" <<EOF
+Dir::Etc "$apt/etc";
+Dir::Etc::main "/dev/null";
+Dir::Etc::Parts "$apt/etc/apt.conf.d";
+Dir::State "$apt/state";
+Dir::State::status "/dev/null";
+Dir::Cache "$apt/cache";
+Debug::NoLocking "true";
+APT::Sandbox::User "$(id -un)";
+EOF
+  export APT_CONFIG="$apt/apt.conf"
+  apt-get -q -o Acquire::Retries=3 update >/dev/null
+  names=""
+  for p in $PACKAGES; do names="$names ${p%%:*}"; done
+  # apt checks every file against the signed source index.
+  (cd "$TP/download" && apt-get -q -o Acquire::Retries=3 source --download-only $names >/dev/null)
+  for p in $PACKAGES; do
+    name="${p%%:*}"; dir="${p#*:}"
+    # The upstream tarball alone; Debian's packaging is not needed to build.
+    orig="$(ls "$TP/download/${name}"_*.orig.tar.* | grep -v '\.asc$' | head -n 1)"
+    mkdir -p "$TP/src/$dir"
+    tar -xf "$orig" -C "$TP/src/$dir" --strip-components=1
+  done
+  echo "$PACKAGES" > "$STAMP"
+}
+
+[ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$PACKAGES" ] || fetch_sources
+
+# The test executables are listed through Wine while they build: a private
+# prefix in the build tree, made once, without the Mono and Gecko prompts.
+export WINEPREFIX="$BUILD/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || env -u DISPLAY wineboot -i >/dev/null 2>&1
+
+cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DORVANE_THIRD_PARTY_DIR="$TP/src" -DORVANE_BENCH=OFF >/dev/null
+env -u DISPLAY cmake --build "$BUILD" -j "$(nproc)"

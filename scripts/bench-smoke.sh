@@ -10,5 +10,5 @@ for b in "$BUILD"/bench/*/bench_*; do
   ORVANE_BENCH_SMOKE=1 "$b" --benchmark_min_time=0.001 >/dev/null
 done
 echo "== comparison with st (one short round)"
-python3 "$(dirname "$0")/../bench/compare/compare.py" --build "$BUILD" --smoke --programs orvane,st
+python3 "$(dirname "$0")/../bench/compare/compare.py" --build "$(cd "$BUILD" && pwd)" --smoke --programs orvane,st
 echo "benchmarks: all ran"

@@ -186,7 +186,8 @@ def measure(probe, prog, corpora, a, figures):
         r = {}
     else:
         r = probe_session(probe, prog, [probe, "echo"],
-                          ["--prompt", "--keys", str(a.keys), "--idle", str(a.idle)], timeout=300)
+                          ["--prompt", "--keys", str(a.keys), "--idle", str(a.idle),
+                           "--timeout", str(a.timeout)], timeout=a.timeout + 60)
     if "prompt_s" in r and r["prompt_s"] > 0:
         got["start to prompt"] = (r["prompt_s"], r["load"])
     if r.get("key_ms"):
@@ -200,7 +201,8 @@ def measure(probe, prog, corpora, a, figures):
             ("seq", ["seq", str(a.seq)])]
     for name, what in runs if not a.only or "runs" in a.only else []:
         r = probe_session(probe, prog, [probe, "run", "{RUN}"] + what,
-                          ["--run-dir", "{RUN}", "--fit", "%dx%d" % (COLS, ROWS), "--timeout", "900"])
+                          ["--run-dir", "{RUN}", "--fit", "%dx%d" % (COLS, ROWS), "--timeout", str(a.timeout)],
+                          timeout=a.timeout + 60)
         if r.get("wall_s", -1) > 0:
             got[name] = (r["wall_s"], r["load"])
             if name in ("cat mixed", "seq"):
@@ -211,11 +213,12 @@ def measure(probe, prog, corpora, a, figures):
             print("  %s %s: %s" % (prog.name, name, r), file=sys.stderr)
     if not a.only or "rss" in a.only:
         fill = [probe, "run", "{RUN}", "fill", str(a.lines)]
-        opts = ["--run-dir", "{RUN}", "--fit", "%dx%d" % (COLS, ROWS), "--runs", str(a.tabs), "--timeout", "900"]
+        opts = ["--run-dir", "{RUN}", "--fit", "%dx%d" % (COLS, ROWS), "--runs", str(a.tabs), "--timeout", str(a.timeout)]
         if isinstance(prog, Orvane):
-            r = probe_session(probe, prog, fill, opts + ["--cycle-tabs", str(a.tabs - 1)], tabs=a.tabs)
+            r = probe_session(probe, prog, fill, opts + ["--cycle-tabs", str(a.tabs - 1)], tabs=a.tabs,
+                              timeout=a.timeout + 60)
         else:
-            r = probe_session(probe, prog, fill, opts + ["--instances", str(a.tabs)])
+            r = probe_session(probe, prog, fill, opts + ["--instances", str(a.tabs)], timeout=a.timeout + 60)
         if r.get("runs_ended") == a.tabs:
             got["rss 10 tabs"] = (r["rss_mb"], r["load"])
         else:
@@ -247,6 +250,7 @@ def main():
     p.add_argument("--corpora", default=os.path.join(tempfile.gettempdir(), "orvane-compare-corpora"))
     p.add_argument("--programs", default="", help="comma-separated subset")
     p.add_argument("--json", default="")
+    p.add_argument("--timeout", type=float, default=900, help="seconds one measurement may take")
     p.add_argument("--only", default="", help="comma-separated groups: echo (start, keys, idle), runs, rss")
     p.add_argument("--smoke", action="store_true", help="one short round, no load round")
     a = p.parse_args()
@@ -254,7 +258,12 @@ def main():
     if a.smoke:
         a.rounds, a.mb, a.seq, a.keys, a.idle, a.tabs, a.lines = 1, 0.2, 20000, 3, 1, 2, 200
         a.load_procs = 0
+        a.timeout = 120
         a.corpora = a.corpora + "-smoke"
+    # Terminals run their commands from other folders: every path they are
+    # handed must be absolute.
+    a.build = os.path.abspath(a.build)
+    a.corpora = os.path.abspath(a.corpora)
     probe = os.path.join(a.build, "bench", "compare", "term_probe")
     binary = os.path.join(a.build, "orvane")
     subprocess.run([sys.executable, os.path.join(HERE, "make_corpora.py"), a.corpora, str(a.mb)], check=True)

@@ -1,11 +1,10 @@
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
 
 #include "config/config_toml.h"
 #include "config/utf8.h"
+#include "platform/file_read.h"
 
 namespace orvane {
 namespace {
@@ -208,23 +207,11 @@ Parsed<Config> parse_config(std::string_view text) {
 
 ConfigText read_config_text(const std::filesystem::path& path) {
     ConfigText out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        const int err = errno;
-        out.missing = err == ENOENT;
-        out.error = std::error_code(err, std::system_category()).message();
-        return out;
-    }
-    std::string text;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool failed = std::ferror(f);
-    const int err = errno;
-    std::fclose(f);
-    if (failed) out.error = std::error_code(err, std::system_category()).message();
-    else if (!utf8::valid(text)) out.error = "stream did not contain valid UTF-8";
-    else out.text = std::move(text);
+    platform::FileRead read = platform::read_regular_file(path);
+    out.missing = read.missing;
+    if (!read.bytes) out.error = std::move(read.error);
+    else if (!utf8::valid(*read.bytes)) out.error = "stream did not contain valid UTF-8";
+    else out.text = std::move(read.bytes);
     return out;
 }
 

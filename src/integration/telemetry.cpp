@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -10,6 +9,7 @@
 
 #include "integration/service.h"
 #include "integration/uuid.h"
+#include "platform/file_read.h"
 #include "platform/process.h"
 #include "platform/system.h"
 #include "platform/web_request.h"
@@ -29,6 +29,8 @@ const char* event_name(UsageEvent e) {
     return "open";
 }
 
+constexpr std::size_t kMaxInstallIdBytes = 4096;
+
 bool valid_utf8(const std::string& s) { return text::utf8_lossy(s) == s; }
 
 }  // namespace
@@ -45,16 +47,9 @@ std::string usage_event_json(const TelemetryIds& ids, UsageEvent event) {
 
 std::optional<std::string> obtain_install_id(const std::filesystem::path& config_dir) {
     const auto file = config_dir / "install_id";
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            std::string content = ss.str();
-            if (!in.bad() && valid_utf8(content)) {
-                if (auto id = parse_uuid(text::trim_unicode_space(content))) return format_uuid(*id);
-            }
-        }
+    // A file that is not a short regular file holds no id and is replaced.
+    if (auto read = platform::read_regular_file(file, {kMaxInstallIdBytes}); read.bytes && valid_utf8(*read.bytes)) {
+        if (auto id = parse_uuid(text::trim_unicode_space(*read.bytes))) return format_uuid(*id);
     }
     auto fresh = random_uuid_v4();
     if (!fresh) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/config_store.h"
@@ -207,6 +208,17 @@ TEST_F(ConfigStore, StartUpFallbacks) {
         EXPECT_FALSE(a.load_message);
         EXPECT_EQ(a.save(), "Config not saved: file on disk unreadable by this version (stream did not contain "
                             "valid UTF-8)");
+        EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
+    }
+    for (const char* link : {"", "/dev/zero"}) {  // a pipe, or a link to an endless device
+        SCOPED_TRACE(link);
+        fs::remove(file());
+        if (*link) fs::create_symlink(link, file());
+        else ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+        Instance a(folders);
+        EXPECT_EQ(a.config, Config{});
+        EXPECT_FALSE(a.load_message);
+        EXPECT_EQ(a.save(), "Config not saved: file on disk unreadable by this version (not a regular file)");
         EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
     }
 }

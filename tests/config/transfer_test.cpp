@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/config_transfer.h"
@@ -148,13 +149,22 @@ TEST_F(Transfer, ImportOfABadFileReportsWhyAndLeavesNothingChanged) {
         {"not utf-8", "title = \"\xff\"\n", ""},
         {"wrong type", "font_size = \"big\"\n", ""},
         {"toml error", "font_size = = 3\n", ""},
-        {"a folder", "", "Is a directory"},
+        {"a folder", "", "not a regular file"},
+        {"a pipe", "", "not a regular file"},
+        {"a device", "", "not a regular file"},
+        {"huge", "", "too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir / (std::string(c.name) + ".toml");
-        if (std::string_view(c.name) == "a folder") fs::create_directories(path);
-        else if (!c.text.empty()) write_text(path, c.text);
+        const std::string_view name = c.name;
+        if (name == "a folder") fs::create_directories(path);
+        else if (name == "a pipe") ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else if (name == "a device") fs::create_symlink("/dev/zero", path);
+        else if (name == "huge") {
+            std::ofstream(path, std::ios::binary) << "title = 'x'\n";
+            fs::resize_file(path, (16u << 20) + 1);
+        } else if (!c.text.empty()) write_text(path, c.text);
         Parsed<Config> read = read_import_file(path);
         ASSERT_FALSE(read);
         EXPECT_FALSE(read.error.empty());

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <fstream>
-#include <sstream>
 
+#include "platform/file_read.h"
 #include "platform/system.h"
 
 namespace orvane {
@@ -30,14 +30,7 @@ std::string file_name(std::string_view path) {
 // temporary name that then replaces the file, so a shell starting in another
 // tab never reads half a file.
 bool ensure_file(const std::filesystem::path& path, const std::string& text) {
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::ostringstream have;
-            have << in.rdbuf();
-            if (have.str() == text) return true;
-        }
-    }
+    if (auto have = platform::read_regular_file(path, {text.size()}); have.bytes && *have.bytes == text) return true;
     static std::atomic<unsigned> counter{0};
     auto tmp = path;
     tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_read.h"
 #include "platform/system.h"
 #include "text/unicode.h"
 
@@ -24,24 +25,10 @@ struct TextRead {
 
 TextRead read_text(const fs::path& path) {
     TextRead r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) r.missing = true;
-        else r.error = std::strerror(errno);
-        return r;
-    }
-    char buf[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            r.error = std::strerror(errno);
-            break;
-        }
-        if (n == 0) break;
-        r.text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    platform::FileRead read = platform::read_regular_file(path);
+    r.missing = read.missing;
+    if (read.bytes) r.text = std::move(*read.bytes);
+    else if (!read.missing) r.error = std::move(read.error);
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/file_read.h"
 #include "platform/folders.h"
 #include "platform/thread.h"
 #include "text/unicode.h"
@@ -61,20 +62,11 @@ void remove_hook_state_file(const std::string& tab_id) {
 
 namespace {
 
-// Reads at most kMaxStateBytes of a regular file, never following a link and
-// never blocking on a pipe or device placed there.
-std::optional<std::string> read_state_bytes(int dir, const char* name) {
-    int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::string> out;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMaxStateBytes) {
-        char buf[kMaxStateBytes + 1];
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n >= 0 && static_cast<std::size_t>(n) <= kMaxStateBytes) out = std::string(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return out;
+// A state file is read like every other file: never following a link, never
+// blocking on a pipe or device placed there, and only while it is short.
+std::optional<std::string> read_state_bytes(const std::filesystem::path& file) {
+    platform::FileRead read = platform::read_regular_file(file, {kMaxStateBytes, false});
+    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -99,7 +91,7 @@ ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now)
         }
         // A dot name is the hook command's file on its way in, not a tab's.
         if (!S_ISREG(st.st_mode) || name[0] == '.') continue;
-        auto text = read_state_bytes(dir, name);
+        auto text = read_state_bytes(folder / name);
         if (!text) continue;
         auto state = parse_hook_state(*text);
         if (state > 2) continue;

@@ -154,7 +154,17 @@ TEST_F(ClaudeHooks, FailuresAreToastsAndTouchNothing) {
     fs::create_directories(settings);  // a folder where the file should be
     auto r = install();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.toast, "Could not enable Claude integration: Is a directory");
+    EXPECT_EQ(r.toast, "Could not enable Claude integration: not a regular file");
+    fs::remove(settings);
+    // A pipe or a link to a device is refused at once, neither waited on nor
+    // read without end, and left in place.
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    EXPECT_EQ(install().toast, "Could not enable Claude integration: not a regular file");
+    EXPECT_FALSE(claude_hooks_installed(settings));
+    fs::remove(settings);
+    fs::create_symlink("/dev/zero", settings);
+    EXPECT_EQ(install().toast, "Could not enable Claude integration: not a regular file");
+    EXPECT_TRUE(fs::is_symlink(settings));
     fs::remove(settings);
     put(settings, "{\"model\": \"caf\xe9\"}");  // Latin-1, not UTF-8
     r = install();

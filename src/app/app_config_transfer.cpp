@@ -29,12 +29,15 @@ void App::import_config(Frame& frame) {
         show_toast("Import failed: " + imported.error);
         return;
     }
+    const std::vector<std::string> corrected = correct_config_values(*imported.value);
     std::vector<std::string> changed = apply_import(config, tab_name_edits, std::move(*imported.value));
     // A new font_path applies at once; the fonts switch before the next frame.
     if (ImGuiContext* ctx = ImGui::GetCurrentContext()) fonts::setup_fonts(ctx, config);
     mark_dirty(frame.now);
     save_config(frame.now);
-    show_toast("Imported config \u00b7 " + std::to_string(changed.size()) + " tab name(s) updated");
+    std::string text = "Imported config \u00b7 " + std::to_string(changed.size()) + " tab name(s) updated";
+    if (!corrected.empty()) text += " \u00b7 out of range, corrected: " + corrected_keys_text(corrected);
+    show_toast(std::move(text));
 }
 
 void App::export_config(Frame& frame) {

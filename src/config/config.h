@@ -68,6 +68,14 @@ std::optional<std::string> write_config_file(const Config& config, const std::fi
 // "written by a newer orvane (config v{}, this build reads up to v{})".
 Parsed<Config> parse_config(std::string_view text);
 
+// Brings every number setting into the range the program works with: a
+// value outside it is clamped to the nearer end, a value that is not finite
+// becomes the default. Returns the corrected keys in field order.
+std::vector<std::string> correct_config_values(Config& config);
+
+// The keys joined for a message: "font_size, sidebar_width".
+std::string corrected_keys_text(const std::vector<std::string>& keys);
+
 // The raw text of a configuration file: absent with `missing` set when there
 // is no such file; absent with `error` for any other read failure,
 // including content that is not valid UTF-8.

@@ -1,10 +1,14 @@
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "config/config_toml.h"
+#include "config/path_bytes.h"
+#include "config/toml_nesting.h"
 #include "config/utf8.h"
 #include "platform/file_read.h"
+#include "text/unicode.h"
 
 namespace orvane {
 namespace {
@@ -58,8 +62,14 @@ std::string in_key(std::string text, std::string_view key) {
 
 // Each reader returns an empty text on success, else the error.
 std::string read_float(const toml::node& n, std::string_view key, float& out) {
-    if (auto f = n.as_floating_point()) out = static_cast<float>(f->get());
-    else if (auto i = n.as_integer()) out = static_cast<float>(i->get());
+    // A double beyond the float range becomes an infinity rather than an
+    // undefined conversion; range correction then gives the default.
+    if (auto f = n.as_floating_point()) {
+        const double d = f->get();
+        out = std::isnan(d) || std::fabs(d) <= std::numeric_limits<float>::max()
+                  ? static_cast<float>(d)
+                  : std::copysign(std::numeric_limits<float>::infinity(), d);
+    } else if (auto i = n.as_integer()) out = static_cast<float>(i->get());
     else return in_key(invalid_type(n, "f32"), key);
     return {};
 }
@@ -163,6 +173,12 @@ Parsed<SavedTab> saved_tab_from_toml(const toml::node& node) {
         if (!cwd) return failure<SavedTab>("missing field `cwd`");
         SavedTab tab;
         if (auto e = read_text(*cwd, "session.cwd", tab.cwd); !e.empty()) return failure<SavedTab>(e);
+        // The exact bytes of a folder that is not UTF-8, taken only while
+        // they still match the readable form (a hand edit of `cwd` wins).
+        if (const toml::node* bytes = t->get(kCwdBytesKey); bytes && bytes->is_string()) {
+            auto exact = unescape_path_bytes(bytes->as_string()->get());
+            if (exact && text::utf8_lossy(*exact) == tab.cwd) tab.cwd = std::move(*exact);
+        }
         return Parsed<SavedTab>{std::move(tab), {}};
     }
     if (auto a = node.as_array()) {
@@ -185,6 +201,8 @@ Parsed<Config> config_from_table(const toml::table& table) {
 }
 
 Parsed<Config> parse_config(std::string_view text) {
+    // Refused before parsing: the parser itself would overflow the stack.
+    if (auto deep = toml_nesting_error(text)) return failure<Config>(std::move(*deep));
     toml::table table;
     try {
         table = toml::parse(text);

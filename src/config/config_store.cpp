@@ -36,6 +36,10 @@ StartupConfig load_startup_config(const std::optional<platform::AppFolders>& fol
         auto parsed = parse_config(*read.text);
         if (parsed) {
             out.config = std::move(*parsed.value);
+            // Like the old title below, a corrected value reaches the file
+            // with the next save.
+            if (auto keys = correct_config_values(out.config); !keys.empty())
+                out.message = "Config values out of range corrected: " + corrected_keys_text(keys);
         } else {
             const auto backup = backup_path_for(*out.config_path, now);
             std::error_code ec;

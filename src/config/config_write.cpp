@@ -2,7 +2,9 @@
 #include <system_error>
 
 #include "config/config.h"
+#include "config/path_bytes.h"
 #include "config/toml_text.h"
+#include "config/utf8.h"
 #include "platform/file_replace.h"
 #include "platform/system.h"
 
@@ -55,6 +57,9 @@ std::string format_config(const Config& c) {
     for (const auto& tab : c.session) {
         out += "\n[[session]]\n";
         line(out, "cwd", toml_quoted(tab.cwd));
+        // A folder whose name is not UTF-8 also gets its exact bytes, so it
+        // is restored rather than lost to the replacement characters.
+        if (!utf8::valid(tab.cwd)) line(out, kCwdBytesKey, toml_quoted(escape_path_bytes(tab.cwd)));
     }
     return out;
 }

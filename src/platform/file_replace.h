@@ -8,9 +8,13 @@
 
 namespace orvane::platform {
 
-// Writes `contents` to `temp` (created or truncated), flushes it to disk,
-// then renames it over `target`. On failure returns the system error's text
-// and removes `temp`; `target` is left as it was.
+// Writes `contents` to a temporary file (created or truncated), flushes it
+// to disk, then renames it over the file. When `target` is a symbolic link
+// the file at the end of its chain is the one replaced, so the link stays
+// (a settings file kept among the user's dotfiles); the temporary file has
+// `temp`'s name in that file's folder. The replaced file keeps its
+// permission bits. On failure returns the system error's text and removes
+// the temporary file; the file is left as it was.
 std::optional<std::string> replace_file_contents(const std::filesystem::path& target,
                                                  const std::filesystem::path& temp,
                                                  std::string_view contents);

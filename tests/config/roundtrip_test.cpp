@@ -95,5 +95,41 @@ TEST(ConfigRoundTrip, FloatsAndInvalidUtf8) {
     EXPECT_EQ(back.value->title, "bad \xef\xbf\xbd byte");
 }
 
+// A saved tab in a folder whose name is not UTF-8 comes back byte for byte;
+// the readable `cwd` beside it shows U+FFFD, and folders that are UTF-8 are
+// written exactly as before, with no second key.
+TEST(ConfigRoundTrip, FoldersThatAreNotUtf8KeepTheirBytes) {
+    const struct {
+        std::string cwd;
+        const char* written;  // the section's lines
+    } cases[] = {
+        {"/tmp/caf\xe9", "cwd = \"/tmp/caf\xef\xbf\xbd\"\ncwd_bytes = \"/tmp/caf\\\\xE9\"\n"},
+        {"/tmp/a\\b\xff\xfe", "cwd = \"/tmp/a\\\\b\xef\xbf\xbd\xef\xbf\xbd\"\ncwd_bytes = \"/tmp/a\\\\\\\\b\\\\xFF\\\\xFE\"\n"},
+        {"/tmp/\xc3\xa9t\xc3", "cwd = \"/tmp/\xc3\xa9t\xef\xbf\xbd\"\ncwd_bytes = \"/tmp/\xc3\xa9t\\\\xC3\"\n"},
+        {"/tmp/\xc3\xa9t\xc3\xa9", "cwd = \"/tmp/\xc3\xa9t\xc3\xa9\"\n"},
+        {"C:\\Work\\x41", "cwd = \"C:\\\\Work\\\\x41\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cwd);
+        Config config;
+        config.session = {SavedTab{c.cwd}, SavedTab{"/home/me"}};
+        const std::string text = format_config(config);
+        EXPECT_NE(text.find("\n[[session]]\n" + std::string(c.written) + "\n[[session]]\ncwd = \"/home/me\"\n"),
+                  std::string::npos)
+            << text;
+        auto back = parse_config(text);
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_EQ(back.value->session, config.session);
+    }
+    // A hand edit of the readable form wins over bytes that no longer match;
+    // a broken escape is ignored.
+    for (const char* text : {"[[session]]\ncwd = '/tmp/other'\ncwd_bytes = '/tmp/caf\\xE9'\n",
+                             "[[session]]\ncwd = '/tmp/other'\ncwd_bytes = '/tmp/other\\q'\n"}) {
+        auto back = parse_config(text);
+        ASSERT_TRUE(back) << back.error;
+        EXPECT_EQ(back.value->session, (std::vector<SavedTab>{{"/tmp/other"}}));
+    }
+}
+
 }  // namespace
 }  // namespace orvane

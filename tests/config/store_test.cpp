@@ -223,6 +223,56 @@ TEST_F(ConfigStore, StartUpFallbacks) {
     }
 }
 
+TEST_F(ConfigStore, StartUpCorrectsNumbersAndRefusesDeepNesting) {
+    write_file(file(), "font_size = inf\nbackground_opacity = -2\ntitle = 'Mine'\n");
+    {
+        Instance a(folders);
+        EXPECT_EQ(a.load_message, "Config values out of range corrected: font_size, background_opacity");
+        EXPECT_EQ(a.config.font_size, 14.0f);
+        EXPECT_EQ(a.config.background_opacity, 0.0f);
+        EXPECT_EQ(a.config.title, "Mine");
+        ASSERT_FALSE(a.save());
+        EXPECT_NE(test::file_text(file()).find("font_size = 14.0\n"), std::string::npos);
+    }
+    // A header deep enough to overflow the parser's stack is an unparsable
+    // file: backed up, the defaults used, the file kept.
+    std::string header = "[a";
+    for (int i = 0; i < 100000; ++i) header += ".a";
+    header += "]\n";
+    write_file(file(), header);
+    Instance b(folders);
+    EXPECT_EQ(b.config, Config{});
+    EXPECT_EQ(b.load_message, "Config not loaded (nesting deeper than 128 levels). Backup: " +
+                                  backup_path_for(file(), kWallClock).string());
+    EXPECT_EQ(test::file_text(file()), header);
+}
+
+TEST_F(ConfigStore, SavingKeepsTheFilesModeAndItsLink) {
+    // A private file stays private.
+    Instance a(folders);
+    ASSERT_FALSE(a.save());
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    a.rename("/x", "X");
+    ASSERT_FALSE(a.save());
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    // A config.toml linked from a dotfiles folder (by a relative link) stays
+    // a link, and the file it names is the one updated.
+    const fs::path dotfiles = root / "dotfiles" / "orvane.toml";
+    fs::create_directories(dotfiles.parent_path());
+    fs::rename(file(), dotfiles);
+    fs::create_symlink(fs::path("..") / "dotfiles" / "orvane.toml", file());
+    Instance b(folders);
+    EXPECT_EQ(b.config.tab_names, (TabNames{{"/x", "X"}}));
+    b.rename("/y", "Y");
+    ASSERT_FALSE(b.save());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_NE(test::file_text(dotfiles).find("\"/y\" = \"Y\""), std::string::npos);
+    EXPECT_EQ(fs::status(dotfiles).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
+    EXPECT_EQ(files_in(dotfiles.parent_path()), std::vector<fs::path>{"orvane.toml"});
+}
+
 TEST_F(ConfigStore, OldLowerCaseTitleOnly) {
     for (const auto& [stored, started] : std::vector<std::pair<std::string, std::string>>{
              {"orvane", "Orvane"}, {"orvane ", "orvane "}, {"ORVANE", "ORVANE"}, {"Mine", "Mine"}}) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -10,18 +11,46 @@ namespace {
 
 std::string errno_text(int err) { return std::error_code(err, std::system_category()).message(); }
 
+// The file at the end of the path's chain of symbolic links (the path itself
+// when it is none, or names nothing yet); ELOOP past the kernel's own limit.
+std::optional<std::filesystem::path> link_target(const std::filesystem::path& path, int& err) {
+    std::filesystem::path cur = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return cur;
+        std::error_code ec;
+        std::filesystem::path next = std::filesystem::read_symlink(cur, ec);
+        if (ec) {
+            err = ec.value();
+            return std::nullopt;
+        }
+        cur = next.is_absolute() ? next : cur.parent_path() / next;
+    }
+    err = ELOOP;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> replace_file_contents(const std::filesystem::path& target,
                                                  const std::filesystem::path& temp,
                                                  std::string_view contents) {
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int err = 0;
+    const std::optional<std::filesystem::path> resolved = link_target(target, err);
+    if (!resolved) return errno_text(err);
+    const std::filesystem::path& file = *resolved;
+    const std::filesystem::path temp_file = file.parent_path() / temp.filename();
+    struct stat old {};
+    const bool had = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const int fd = ::open(temp_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return errno_text(errno);
     auto fail = [&](int err) {
         ::close(fd);
-        ::unlink(temp.c_str());
+        ::unlink(temp_file.c_str());
         return errno_text(err);
     };
+    // The user's own permissions (0600 for a private file) stay on the new file.
+    if (had && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
     for (std::size_t done = 0; done < contents.size();) {
         const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
         if (n < 0) {
@@ -35,17 +64,17 @@ std::optional<std::string> replace_file_contents(const std::filesystem::path& ta
     if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;
-        ::unlink(temp.c_str());
+        ::unlink(temp_file.c_str());
         return errno_text(err);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (::rename(temp_file.c_str(), file.c_str()) != 0) {
         const int err = errno;
-        ::unlink(temp.c_str());
+        ::unlink(temp_file.c_str());
         return errno_text(err);
     }
     // Make the rename itself durable; a failure here changes nothing the
     // caller can act on.
-    std::filesystem::path dir = target.parent_path();
+    std::filesystem::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
     if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);

@@ -1,12 +1,9 @@
 #include "watchers/claude/claude_hooks.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 #include "platform/system.h"
 #include "text/unicode.h"
 
@@ -64,55 +61,10 @@ std::variant<json, std::string> parse_json_text(const fs::path& path, const std:
 
 std::string os_error(const std::error_code& ec) { return ec.message(); }
 
-// The file that a write must replace: the settings file itself, or the file
-// at the end of its chain of symbolic links, so that the links survive.
-std::variant<fs::path, std::string> write_target(const fs::path& path) {
-    fs::path cur = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        auto st = fs::symlink_status(cur, ec);
-        if (ec || !fs::is_symlink(st)) return cur;
-        fs::path next = fs::read_symlink(cur, ec);
-        if (ec) return os_error(ec);
-        cur = next.is_absolute() ? next : cur.parent_path() / next;
-    }
-    return std::string(std::strerror(ELOOP));
-}
-
 fs::path with_suffix(const fs::path& p, const char* suffix) {
     fs::path out = p;
     out += suffix;
     return out;
-}
-
-std::optional<std::string> write_file_replacing(const fs::path& target, const std::string& bytes) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return os_error(ec);
-    struct stat old {};
-    bool had = ::stat(target.c_str(), &old) == 0;
-    fs::path tmp = with_suffix(target, ".orvane-tmp");
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return std::string(std::strerror(errno));
-    auto fail = [&](int err) {
-        ::close(fd);
-        return std::optional<std::string>(std::strerror(err));
-    };
-    // The user's own permissions stay on the new file.
-    if (had && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) return std::string(std::strerror(errno));
-    if (::rename(tmp.c_str(), target.c_str()) != 0) return std::string(std::strerror(errno));
-    return std::nullopt;
 }
 
 HookInstallResult failure(const std::string& reason) {
@@ -265,9 +217,12 @@ HookInstallResult install_claude_hooks(const std::optional<fs::path>& settings_p
     json next = with_own_hooks(std::move(root), hook_exe_path(exe->string()));
     std::string bytes = next.dump(2, ' ', false, json::error_handler_t::replace);
 
-    auto target = write_target(path);
-    if (auto* err = std::get_if<std::string>(&target)) return failure(*err);
-    if (auto err = write_file_replacing(std::get<fs::path>(target), bytes)) return failure(*err);
+    // Through a link to the file it names, so a settings file kept among
+    // the user's dotfiles stays linked; the user's permissions stay too.
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return failure(os_error(ec));
+    if (auto err = platform::replace_file_contents(path, with_suffix(path, ".orvane-tmp"), bytes))
+        return failure(*err);
     return {true, "Claude integration enabled in " + path.string() + " (restart running Claude sessions)"};
 }
 

@@ -30,7 +30,9 @@ std::string fallback_shell();
 // Windows.
 const char* release_os();
 
-// The absolute path of the running executable.
+// The absolute path of the running executable as a file that exists now:
+// when an upgrade has replaced the file since the program started, the file
+// now at that path; absent when unknown or when nothing is there.
 std::optional<std::filesystem::path> current_exe();
 
 }  // namespace orvane::platform

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -101,20 +102,22 @@ TEST_F(AppSession, RestoresTheTabsClampsTheSelectionAndExitWritesThemBack) {
 }
 
 TEST_F(AppSession, StartFolderSelectsTheRestoredTabWithItsKeyOrOpensANewLastTab) {
-    // Another case, a trailing backslash: the same folder key as b.
-    std::string upper = home_.str() + "/B\\";
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    create(upper);
+    // A trailing backslash: the same folder key as b.
+    create(home_.str() + "/b\\");
     EXPECT_EQ(folders(), saved);
     EXPECT_EQ(app->active_tab, 1u);
     app.reset();
 
-    std::filesystem::create_directories(home_ / "d");
-    create((home_ / "d").string());
-    std::vector<std::string> want = saved;
-    want.push_back((home_ / "d").string());
-    EXPECT_EQ(folders(), want);
-    EXPECT_EQ(app->active_tab, 3u);
+    // Another letter case names another folder here: a new last tab, not b's.
+    for (const char* d : {"B", "d"}) {
+        std::filesystem::create_directories(home_ / d);
+        create((home_ / d).string());
+        std::vector<std::string> want = saved;
+        want.push_back((home_ / d).string());
+        EXPECT_EQ(folders(), want);
+        EXPECT_EQ(app->active_tab, 3u);
+        app.reset();
+    }
 }
 
 TEST_F(AppSession, WhenNoShellStartsTheSavedTabsSurviveFramesAndExit) {
@@ -132,6 +135,62 @@ TEST_F(AppSession, WhenNoShellStartsTheSavedTabsSurviveFramesAndExit) {
     ASSERT_TRUE(written) << written.error;
     ASSERT_EQ(written.value->session.size(), 3u);
     EXPECT_EQ(written.value->session[2].cwd, saved[2]);
+}
+
+TEST_F(AppSession, AShellThatEndsAsItStartsKeepsTheSavedTabsAndTheWindow) {
+    {  // the session of a, b and c, with a shell that ends at once
+        auto cfg = parse_config(test::file_text(file_));
+        ASSERT_TRUE(cfg) << cfg.error;
+        cfg.value->shell = "/bin/false";
+        std::ofstream(file_, std::ios::trunc) << format_config(*cfg.value);
+    }
+    create();
+    ASSERT_EQ(app->tabs.size(), 3u);
+    // The shells may end in different frames; each frame records what is open.
+    Instant now = t0;
+    for (int i = 0; i < 300 && !app->tabs.empty(); ++i) {
+        now += std::chrono::milliseconds(10);
+        Frame f = run({}, now);
+        EXPECT_FALSE(f.commands.close);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(app->tabs.empty());
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text, "Shell /bin/false ended as it started (exit status 1)");
+    for (int i = 0; i < 3; ++i) run({}, now += std::chrono::seconds(1));
+    app->on_exit();
+    auto written = parse_config(test::file_text(file_));
+    ASSERT_TRUE(written) << written.error;
+    std::vector<std::string> cwds;
+    for (const auto& t : written.value->session) cwds.push_back(t.cwd);
+    EXPECT_EQ(cwds, saved);
+    EXPECT_EQ(written.value->active_tab, 7u);
+}
+
+TEST_F(AppConfig, AFailedSaveShowsAtOnceBesideTheLoadMessage) {
+    std::ofstream(file_) << "config_version = 7\n";
+    start();
+    ASSERT_TRUE(app->toast);
+    const std::string loaded = app->toast->text;
+    // The first save refuses the file: both messages show, and a frame
+    // follows at once to draw them.
+    run({}, t0 + std::chrono::milliseconds(100));  // records the open tab
+    Frame f = run({}, t0 + std::chrono::milliseconds(700));
+    EXPECT_EQ(f.commands.repaint_after, std::chrono::milliseconds(0));
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text, loaded + "\nConfig not saved: file on disk unreadable by this version (written by a "
+                                         "newer orvane (config v7, this build reads up to v1))");
+    EXPECT_EQ(app->toast->shown_at, t0);
+    // Once the load message has gone, a later refusal is a toast of its own,
+    // again drawn without waiting for input.
+    run({}, t0 + std::chrono::seconds(3));
+    EXPECT_FALSE(app->toast);
+    app->config.show_right_panel = false;
+    app->mark_dirty(t0 + std::chrono::seconds(3));
+    f = run({}, t0 + std::chrono::seconds(4));
+    EXPECT_EQ(f.commands.repaint_after, std::chrono::milliseconds(0));
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text.rfind("Config not saved: file on disk unreadable", 0), 0u) << app->toast->text;
 }
 
 TEST_F(AppConfig, AFailedLaunchAtSignInReplacesTheLoadMessage) {

@@ -1,10 +1,17 @@
 // Small helpers for reading /proc without streams.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace orvane::platform::linux_proc {
+
+// The executable of a running process as a file that exists now: once the
+// file has been removed or replaced the kernel names it "<path> (deleted)",
+// and the file now at <path>, if any, is the one meant. Absent when unknown
+// or when nothing is there.
+std::optional<std::filesystem::path> process_executable(std::uint32_t pid);
 
 // Reads a whole (small, virtual) file relative to dirfd into out; false on
 // any failure.
@@ -38,6 +45,12 @@ void for_each_pid(Fn&& fn);
 #include <unistd.h>
 
 namespace orvane::platform::linux_proc {
+
+// The executable of a running process as a file that exists now: once the
+// file has been removed or replaced the kernel names it "<path> (deleted)",
+// and the file now at <path>, if any, is the one meant. Absent when unknown
+// or when nothing is there.
+std::optional<std::filesystem::path> process_executable(std::uint32_t pid);
 
 template <class Fn>
 void for_each_pid(Fn&& fn) {

@@ -1,9 +1,13 @@
 #include "platform/system.h"
 
+#include "platform/linux/proc_files.h"
+
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <string_view>
 
 namespace orvane::platform {
 
@@ -37,11 +41,23 @@ std::optional<std::string> canonical_path(const std::string& path) {
     return out;
 }
 
-std::optional<std::filesystem::path> current_exe() {
+std::optional<std::filesystem::path> linux_proc::process_executable(std::uint32_t pid) {
     std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path p = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
     if (ec) return std::nullopt;
-    return p;
+    // Once the file has been removed or replaced (an upgrade renames a new
+    // executable over it) the kernel reports the old name with " (deleted)"
+    // added; the new file, if one took the name, is what starts next time.
+    static constexpr std::string_view kDeleted = " (deleted)";
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+    const std::string& text = p.native();
+    if (text.size() > kDeleted.size() && text.ends_with(kDeleted)) {
+        std::filesystem::path original = text.substr(0, text.size() - kDeleted.size());
+        if (std::filesystem::is_regular_file(original, ec)) return original;
+    }
+    return std::nullopt;
 }
+
+std::optional<std::filesystem::path> current_exe() { return linux_proc::process_executable(current_pid()); }
 
 }  // namespace orvane::platform

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/command_table.h"
+#include "app/folder_key.h"
 #include "app/side_panel.h"
 #include "app/sidebar_host.h"
 #include "platform/system.h"
@@ -261,12 +262,12 @@ TEST_F(TabActions, CtrlShiftTOpensASecondTab) {
 TEST_F(TabActions, RenameCommitBindsTheTrimmedNameToTheFolderKeyAndSaves) {
     open_tabs(2);
     set_folder(0, "C:\\Work\\api");
-    set_folder(1, "c:/work/api/");  // the same folder in another form
+    set_folder(1, "C:/Work/api/");  // the same folder in another form
     Frame f = frame_at(t0);
     app->rename = RenameField{0, "  Backend  "};
     carry_out_row_word(*app, f, 0, ui::RowWord::CommitRename);
     EXPECT_FALSE(app->rename);
-    EXPECT_EQ(app->config.tab_names.at("c:\\work\\api"), "Backend");
+    EXPECT_EQ(app->config.tab_names.at(folder_key("C:\\Work\\api")), "Backend");
     EXPECT_TRUE(app->tab_name_edits.empty());  // a successful save has written the edit
     EXPECT_EQ(app->tab_display_name(1), "Backend");  // bound to the folder, not the tab
     EXPECT_FALSE(app->dirty_since);                   // saved at once
@@ -277,7 +278,7 @@ TEST_F(TabActions, RenameCommitBindsTheTrimmedNameToTheFolderKeyAndSaves) {
     carry_out_row_word(*app, f, 1, ui::RowWord::CommitRename);
     EXPECT_TRUE(app->config.tab_names.empty());
     EXPECT_TRUE(app->tab_name_edits.empty());  // a successful save has written the edit
-    EXPECT_EQ(app->toast->text, "Name removed for c:/work/api/");
+    EXPECT_EQ(app->toast->text, "Name removed for C:/Work/api/");
 }
 
 TEST_F(TabActions, ContextMenuWordsActOnTheirRowsTab) {

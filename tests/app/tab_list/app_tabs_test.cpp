@@ -118,9 +118,13 @@ TEST_F(AppTabs, EndedShellsNextToEachOtherCloseInTheSameFrame) {
 TEST_F(AppTabs, DisplayNameFollowsTheBoundNameOrTheFolder) {
     create((root_ / "a").string());
     EXPECT_EQ(app->tab_display_name(0), "a");
-    app->config.tab_names[folder_key(root_.string() + "/A/")] = "Project";
+    app->config.tab_names[folder_key(root_.string() + "/a/")] = "Project";
     EXPECT_EQ(app->tab_display_name(0), "Project");
     EXPECT_EQ(app->active_tab_display_name(), "Project");
+    // Folder names keep their case here: a name bound to another case is
+    // another folder's.
+    app->config.tab_names = {{folder_key(root_.string() + "/A"), "Other"}};
+    EXPECT_EQ(app->tab_display_name(0), "a");
 }
 
 TEST_F(AppTabs, ABadShellShowsTheToastAndAddsNoTab) {

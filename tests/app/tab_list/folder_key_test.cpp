@@ -4,7 +4,8 @@
 
 using namespace orvane;
 
-TEST(FolderKey, Normalises) {
+// The rule of a file system that ignores letter case (Windows).
+TEST(FolderKey, NormalisesAndFoldsCase) {
     struct Case {
         std::string folder, key;
     } cases[] = {
@@ -26,16 +27,31 @@ TEST(FolderKey, Normalises) {
         {"C:\\\xCE\x9F\xCE\xA3", "c:\\\xCE\xBF\xCF\x82"},  // word-final sigma
         {"/home/Me/", "\\home\\me"},
     };
+    for (const auto& c : cases) EXPECT_EQ(folder_key(c.folder, true), c.key) << c.folder;
+}
+
+// Here folder names are byte strings: Alpha and alpha are two folders.
+TEST(FolderKey, KeepsCaseWhereFolderNamesDo) {
+    struct Case {
+        std::string folder, key;
+    } cases[] = {
+        {"/home/me/Alpha", "\\home\\me\\Alpha"},
+        {" \"/home/me/Alpha/\" ", "\\home\\me\\Alpha"},
+        {"/home/me/alpha", "\\home\\me\\alpha"},
+        {"/srv/\xC3\x84RGER", "\\srv\\\xC3\x84RGER"},
+    };
     for (const auto& c : cases) EXPECT_EQ(folder_key(c.folder), c.key) << c.folder;
+    EXPECT_NE(folder_key("/home/me/Alpha"), folder_key("/home/me/alpha"));
 }
 
 TEST(FolderDisplayName, BoundNameOrLastPart) {
-    const std::map<std::string, std::string> names{{"c:\\work", "Job"}};
+    const std::map<std::string, std::string> names{{folder_key("C:\\Work"), "Job"}};
     struct Case {
         std::string folder, name;
     } cases[] = {
         {"C:\\Work", "Job"},
-        {"c:/WORK/", "Job"},  // bound name whatever the case and trailing slash
+        {"C:/Work/", "Job"},  // bound name whatever the slashes
+        {"c:/WORK/", "WORK"},  // other letter case: another folder here
         {"C:\\Users\\Me\\Play\\", "Play"},
         {"C:\\", "C:"},
         {"\\\\server\\share", "share"},

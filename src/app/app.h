@@ -45,6 +45,9 @@ struct RightPanelSnapshot;
 struct Toast {
     std::string text;
     Instant shown_at{};
+    // The start-up message about the configuration file: a failed save
+    // joins it instead of replacing it while it shows.
+    bool keeps_its_time = false;
 };
 
 // The open rename field: which tab, and the edit buffer.
@@ -100,6 +103,11 @@ public:
     std::optional<Instant> dirty_since;
     std::size_t active_tab = 0;
     std::optional<ConfigFileStamp> config_mtime;
+    // The saved tabs as read at start, kept for when every shell fails at once.
+    struct SavedSession {
+        std::vector<SavedTab> session;
+        std::uint64_t active_tab = 0;
+    } startup_session;
     float scroll_carry = 0;
     // Where the central area (the terminal view) begins and ends; the side
     // panels set them as they lay themselves out (0 and 0: the whole width).
@@ -156,7 +164,9 @@ public:
     void update_close_request(Frame& frame);
     void update_config_file(Frame& frame);
     void update_claude_states(Frame& frame);
-    bool close_ended_tabs(Frame& frame);  // false: no tab is left and the frame ends here
+    // Closes tabs whose shell has ended; a shell that ended as it started
+    // only leaves its toast. False: no tab is left and the frame ends here.
+    bool close_ended_tabs(Frame& frame);
     // Applies output a synchronized update held too long, in every tab, and
     // asks for the frame in which the next open one is due.
     void end_overdue_sync_updates(Frame& frame);
@@ -246,6 +256,9 @@ public:
     // consistent; with no tab left, records the session, saves and closes the
     // window. An index past the end does nothing.
     void close_tab(Frame& frame, std::size_t index);
+    // Takes the tab out of the list and releases it, keeping active_tab and
+    // the rename field consistent while tabs remain.
+    void remove_tab(std::size_t index);
     // Makes the text the one notice on screen, from now.
     void show_toast(std::string text);
     // Records the open tabs' folders and active_tab into config; marks the

@@ -40,7 +40,15 @@ void App::record_open_tabs(Instant now) {
 
 void App::save_config(Instant now) {
     // A save, failed or not, ends the pending change.
-    if (auto failure = orvane::save_config(config_state())) toast = Toast{std::move(*failure), now};
+    std::optional<std::string> failure = orvane::save_config(config_state());
+    if (!failure) return;
+    // The message naming the backup of an unreadable file stays readable
+    // for its whole time, with the save's refusal below it.
+    if (toast && toast->keeps_its_time && toast_visible(toast->shown_at, now)) {
+        if (toast->text.find(*failure) == std::string::npos) toast->text += "\n" + *failure;
+        return;
+    }
+    toast = Toast{std::move(*failure), now};
 }
 
 std::string App::title_setting() const { return config.title; }

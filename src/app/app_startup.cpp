@@ -28,7 +28,7 @@ std::unique_ptr<App> App::create(CreationContext& ctx, std::optional<std::string
     a.startup_open_start_folder(start_folder);
     a.startup_default_tab();
     a.startup_clamp_active_tab();
-    if (load_message) a.toast = Toast{*load_message, ctx.now};
+    if (load_message) a.toast = Toast{*load_message, ctx.now, true};
     a.startup_launch_at_sign_in(ctx.now);
     return app;
 }

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/folder_key.h"
+#include "app/frame_rules.h"
 #include "watchers/claude/hook_state_files.h"
 #include "watchers/git/watch_list.h"
 
@@ -27,6 +28,7 @@ bool App::spawn_tab(const std::string& folder) {
 }
 
 void App::startup_restore_tabs() {
+    startup_session = {config.session, config.active_tab};
     active_tab = static_cast<std::size_t>(config.active_tab);
     const std::vector<SavedTab> saved = config.session;
     for (const auto& t : saved) spawn_tab(t.cwd);
@@ -54,8 +56,27 @@ void App::startup_clamp_active_tab() {
 
 bool App::close_ended_tabs(Frame& frame) {
     for (std::size_t i = 0; i < tabs.size();) {
-        if (read_shared(tabs[i].shared).running) {
+        const TabShared shared = read_shared(tabs[i].shared);
+        if (shared.running) {
             ++i;
+            continue;
+        }
+        if (ended_at_start(shared.started_at, shared.ended_at, shared.last_input)) {
+            // A shell that could not get going (a broken shell setting or
+            // start-up file) is a failed start, not the user closing the
+            // last tab: the window stays and the saved tabs are kept.
+            const std::optional<int> status = tabs[i].child ? tabs[i].child->exit_status() : std::nullopt;
+            remove_tab(i);
+            show_toast(failed_start_toast(resolved_shell, status));
+            // Shells that fail one after another may end in different frames,
+            // and a frame between them records the tabs still open: with none
+            // left, the tabs saved at start come back.
+            if (tabs.empty() && (config.session != startup_session.session ||
+                                 config.active_tab != startup_session.active_tab)) {
+                config.session = startup_session.session;
+                config.active_tab = startup_session.active_tab;
+                mark_dirty(frame.now);
+            }
             continue;
         }
         close_tab(frame, i);  // the next tab moves into place i
@@ -82,20 +103,24 @@ std::string App::tab_display_name(std::size_t index) const {
     return folder_display_name(tab_cwd(tabs[index]), config.tab_names);
 }
 
-void App::close_tab(Frame& frame, std::size_t index) {
-    if (index >= tabs.size()) return;
+void App::remove_tab(std::size_t index) {
     {
         TabSession removed = std::move(tabs[index]);
         tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
     }  // released here: hook state file, process tree, console
+    if (tabs.empty()) return;  // the selection and rename field stay as they were
+    if (active_tab >= index && active_tab != 0) --active_tab;
+    rename.reset();
+}
+
+void App::close_tab(Frame& frame, std::size_t index) {
+    if (index >= tabs.size()) return;
+    remove_tab(index);
     if (tabs.empty()) {
         snapshot_session(frame.now);
         save_config(frame.now);
         frame.close();
-        return;
     }
-    if (active_tab >= index && active_tab != 0) --active_tab;
-    rename.reset();
 }
 
 void App::show_toast(std::string text) { toast = Toast{std::move(text), Clock::now()}; }

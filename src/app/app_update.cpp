@@ -27,9 +27,14 @@ void App::update(Frame& frame) {
     update_kill_all_job(frame);
     update_release_notice(frame);
     update_toast(frame);
+    const std::optional<Toast> toast_drawn = toast;
     update_window_title(frame);
     update_watch_lists(frame);
     update_session_and_save(frame);
+    // A toast posted after the toast step (a failed save) is drawn by the
+    // next frame, which must come now rather than with the next input.
+    if (toast && (!toast_drawn || toast_drawn->shown_at != toast->shown_at || toast_drawn->text != toast->text))
+        frame.request_repaint_after(milliseconds(0));
 }
 
 void App::on_exit() {

@@ -28,6 +28,20 @@ enum class SaveStep { Nothing, SaveNow, Wait };
 // after the first unsaved change, else wait (with a repaint in 550 ms).
 SaveStep debounced_save_step(std::optional<Instant> dirty_since, Instant now);
 
+// A shell that ends within this time of its start, before any input, did
+// not start: its tab is no closing of the last tab.
+inline constexpr std::chrono::seconds kStartGrace{1};
+
+// The shell ended within kStartGrace of its start and nothing was typed.
+bool ended_at_start(Instant started_at, Instant ended_at, Instant last_input);
+
+// Still inside kStartGrace with nothing typed: it may yet turn out a failed start.
+bool still_starting(Instant started_at, Instant last_input, Instant now);
+
+// "Shell {} ended as it started (exit status {})", without the status when
+// it is unknown.
+std::string failed_start_toast(const std::string& shell, std::optional<int> exit_status);
+
 // "<tab name> — <title> <version>", the title setting trimmed and "Orvane"
 // when that leaves nothing.
 std::string window_title_for(std::string_view tab_name, std::string_view title_setting);

@@ -87,6 +87,10 @@ public:
     // field 22), read while it could not yet have been reaped; lets a later
     // process-tree kill tell a reused id apart.
     std::optional<std::uint64_t> start_time() const;
+    // Once the program has ended: its exit code, or 128 plus the number of
+    // the signal that ended it, as a shell reports it. Absent while it runs
+    // or when its status could not be collected.
+    std::optional<int> exit_status();
     // SIGKILL to the program alone; false when it had already ended.
     bool kill();
 

@@ -68,6 +68,7 @@ struct ChildState {
     std::optional<std::uint64_t> start_time;
     std::mutex lock;
     bool reaped = false;
+    std::optional<int> exit_status;  // known once reaped here
 
     // Collects the exit status when the program has ended; true once reaped.
     bool try_reap() {
@@ -75,6 +76,10 @@ struct ChildState {
         if (reaped) return true;
         int status = 0;
         pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            if (WIFEXITED(status)) exit_status = WEXITSTATUS(status);
+            else if (WIFSIGNALED(status)) exit_status = 128 + WTERMSIG(status);
+        }
         if (r == pid || (r < 0 && errno == ECHILD)) reaped = true;
         return reaped;
     }
@@ -242,6 +247,12 @@ std::optional<std::uint32_t> PtyChild::pid() const {
 }
 
 std::optional<std::uint64_t> PtyChild::start_time() const { return s_ ? s_->start_time : std::nullopt; }
+
+std::optional<int> PtyChild::exit_status() {
+    if (!s_ || !s_->try_reap()) return std::nullopt;
+    std::lock_guard g(s_->lock);
+    return s_->exit_status;
+}
 
 bool PtyChild::kill() {
     if (!s_ || s_->try_reap()) return false;

@@ -37,6 +37,7 @@ void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<t
     {
         std::lock_guard g(shared->lock);
         shared->value.running = false;
+        shared->value.ended_at = SessionClock::now();
     }
     repaint.request();
 }

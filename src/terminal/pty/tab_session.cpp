@@ -123,6 +123,7 @@ SpawnResult spawn_tab_session(const SpawnRequest& req) {
         .burst_start = now,
         .unsent_chars = 0,
         .running = true,
+        .started_at = now,
         .bell = false,
     });
 

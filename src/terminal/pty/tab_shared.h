@@ -19,6 +19,8 @@ struct TabShared {
     SessionClock::time_point burst_start{};  // when the current run of output began
     std::uint64_t unsent_chars = 0;       // typed since the last line submit
     bool running = true;                  // the console's output has not ended
+    SessionClock::time_point started_at{};   // when the shell was started
+    SessionClock::time_point ended_at{};     // when its output ended (running false)
     bool bell = false;                    // rang since the tab was last shown
 };
 

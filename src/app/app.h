@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,10 +21,12 @@
 #include "app/gui_host.h"
 #include "app/pending_confirm.h"
 #include "config/config_store.h"
+#include "config/config_watch.h"
 #include "config/theme.h"
 #include "integration/backdrop.h"
 #include "integration/telemetry.h"
 #include "integration/update_check.h"
+#include "platform/file_dialog.h"
 #include "platform/repaint.h"
 #include "platform/shared.h"
 #include "terminal/pty/tab_session.h"
@@ -49,6 +52,13 @@ struct Toast {
     // joins it instead of replacing it while it shows.
     bool keeps_its_time = false;
 };
+
+// The open import or export dialog and the cell its thread answers in.
+struct PendingFileDialog {
+    bool save = false;
+    Shared<std::optional<platform::FileDialogAnswer>> answer;
+};
+using FileDialogRunner = std::function<platform::FileDialogAnswer(const platform::FileDialogRequest&)>;
 
 // The open rename field: which tab, and the edit buffer.
 struct RenameField {
@@ -90,6 +100,9 @@ public:
     // and not to the tab (the terminal is drawn before the window).
     bool diff_window_focused = false;
     std::optional<Toast> toast;               // the notice on screen
+    std::optional<PendingFileDialog> file_dialog;
+    // Shows the dialog on its thread: the desktop's own unless set (tests set it).
+    FileDialogRunner file_dialog_runner;
     std::string window_title;
     Shared<ClaudeStates> claude_states = make_shared_cell<ClaudeStates>();
     TabNameEdits tab_name_edits;              // folder key -> name, absent: removed
@@ -103,6 +116,8 @@ public:
     std::optional<Instant> dirty_since;
     std::size_t active_tab = 0;
     std::optional<ConfigFileStamp> config_mtime;
+    // What the "config-watch" thread compares the file with, and its flag.
+    Shared<ConfigWatchShare> config_watch = make_shared_cell<ConfigWatchShare>();
     // The saved tabs as read at start, kept for when every shell fails at once.
     struct SavedSession {
         std::vector<SavedTab> session;
@@ -152,6 +167,7 @@ public:
     void startup_check_claude_hooks();
     void startup_update_check();
     void startup_config_mtime();
+    void startup_config_watch();
     void startup_restore_tabs();
     void startup_open_start_folder(const std::optional<std::string>& start_folder);
     void startup_default_tab();
@@ -188,6 +204,8 @@ public:
     void apply_claude_update_outcome(ConfirmOutcome outcome);
     void update_kill_all_job(Frame& frame);
     void update_release_notice(Frame& frame);
+    // Carries out the file dialog's answer once its thread has given one.
+    void update_file_dialog(Frame& frame);
     void update_toast(Frame& frame);
     void update_window_title(Frame& frame);
     void update_watch_lists(Frame& frame);
@@ -227,6 +245,8 @@ public:
     std::string title_setting() const;
     // The active palette's surface colour (toast and window fill).
     Rgba surface_color() const;
+    // Hands config_mtime to the "config-watch" thread.
+    void publish_config_stamp();
     // Writes the configuration now (and stops the save clock).
     void save_config(Instant now);
     // Import and export through the file dialogs, each with its toast.
@@ -273,6 +293,12 @@ public:
 
     // The release the update check found, as the panels show it.
     std::optional<ui::ReleaseBadge> release_badge() const;
+    // Opens the import (false) or export (true) dialog on its own thread;
+    // nothing while one is open.
+    void start_file_dialog(bool save);
+    // Takes in an export file: settings, names, corrected numbers; one toast.
+    void import_config_file(const std::string& path, Instant now);
+
     // Opens a tab in the default start folder and types the install command
     // into it; nothing is typed when the tab cannot be started.
     void install_latest_release();

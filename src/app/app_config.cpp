@@ -16,7 +16,30 @@ std::optional<std::string> App::startup_load_config() {
 
 void App::startup_config_mtime() { config_mtime = file_mtime(config_path); }
 
-void App::update_config_file(Frame& frame) { watch_config_file(config_state(), frame.now); }
+void App::startup_config_watch() {
+    publish_config_stamp();
+    if (config_path) start_config_watch(*config_path, config_watch, repaint);
+}
+
+void App::update_config_file(Frame& frame) {
+    const Instant polled_before = config_polled_at;
+    watch_config_file(config_state(), frame.now);
+    publish_config_stamp();
+    std::lock_guard g(config_watch->lock);
+    if (config_polled_at != polled_before) {
+        config_watch->value.changed = false;
+    } else if (config_watch->value.changed) {
+        // The thread saw a change before the poll was due: the frame that
+        // polls must come without waiting for input.
+        const auto left = std::chrono::ceil<milliseconds>(config_polled_at + kConfigPollInterval - frame.now);
+        frame.request_repaint_after(std::max(left, milliseconds(0)));
+    }
+}
+
+void App::publish_config_stamp() {
+    std::lock_guard g(config_watch->lock);
+    config_watch->value.known = config_mtime;
+}
 
 void App::update_session_and_save(Frame& frame) {
     record_open_tabs(frame.now);
@@ -41,6 +64,7 @@ void App::record_open_tabs(Instant now) {
 void App::save_config(Instant now) {
     // A save, failed or not, ends the pending change.
     std::optional<std::string> failure = orvane::save_config(config_state());
+    publish_config_stamp();  // the thread never takes this instance's own write for a change
     if (!failure) return;
     // The message naming the backup of an unreadable file stays readable
     // for its whole time, with the save's refusal below it.

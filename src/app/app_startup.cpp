@@ -24,6 +24,7 @@ std::unique_ptr<App> App::create(CreationContext& ctx, std::optional<std::string
     // The record itself: every member starts at its default (no tabs, no
     // toast, every dialog closed, empty window title).
     a.startup_config_mtime();
+    a.startup_config_watch();
     a.startup_restore_tabs();
     a.startup_open_start_folder(start_folder);
     a.startup_default_tab();

@@ -26,6 +26,7 @@ void App::update(Frame& frame) {
     update_claude_update_confirmation(frame);
     update_kill_all_job(frame);
     update_release_notice(frame);
+    update_file_dialog(frame);
     update_toast(frame);
     const std::optional<Toast> toast_drawn = toast;
     update_window_title(frame);

@@ -1,5 +1,5 @@
-// The desktop's native open and save dialogs, modal: the caller waits until
-// the user closes the dialog.
+// The desktop's native open and save dialogs. Showing one waits until the
+// user closes it, so the program shows it from a worker thread.
 #pragma once
 #include <optional>
 #include <string>
@@ -15,11 +15,17 @@ struct FileDialogRequest {
     std::string filter_extension;       // without the dot, e.g. "toml"
 };
 
+// How the dialog ended: a chosen path, cancelled (neither set), or no
+// dialog at all, with what is missing.
+struct FileDialogAnswer {
+    std::optional<std::string> path;
+    std::string error;
+};
+
 // The argument vector of the zenity dialog for the request.
 std::vector<std::string> file_dialog_argv(const FileDialogRequest& request);
 
-// Shows the dialog; the chosen path, or absent when the user cancelled or
-// no dialog could be shown.
-std::optional<std::string> show_file_dialog(const FileDialogRequest& request);
+// Shows the dialog and waits until the user closes it.
+FileDialogAnswer show_file_dialog(const FileDialogRequest& request);
 
 }  // namespace orvane::platform

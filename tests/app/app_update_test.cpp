@@ -86,6 +86,22 @@ TEST_F(AppFrames, ConfigFileIsPolledEveryTwoSeconds) {
     EXPECT_EQ(app->config_polled_at, t0 + 2s);
 }
 
+TEST_F(AppFrames, AChangeSeenByTheWatchThreadBringsTheFrameThatPolls) {
+    run(t0 + 1s);     // records the tab opened at start
+    run(t0 + 1600ms); // and saves it
+    run(t0 + 2s);     // polls
+    {
+        std::lock_guard g(app->config_watch->lock);
+        app->config_watch->value.changed = true;
+    }
+    Frame f = run(t0 + 2500ms);
+    EXPECT_EQ(f.commands.repaint_after, std::chrono::milliseconds(1500));
+    f = run(t0 + 4s);
+    EXPECT_EQ(app->config_polled_at, t0 + 4s);
+    EXPECT_FALSE(read_shared(app->config_watch).changed);
+    EXPECT_FALSE(f.commands.repaint_after);
+}
+
 TEST_F(AppFrames, CloseWithoutClaudeGoesAheadAndConfirmedCloseIsNeverAsked) {
     Frame f = run(t0, true);
     EXPECT_FALSE(f.commands.cancel_close);

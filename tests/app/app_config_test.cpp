@@ -79,6 +79,11 @@ protected:
             out << "[[session]]\ncwd = '" << (home_ / d).string() << "'\n";
         }
     }
+    static std::vector<std::string> saved_folders(const Config& c) {
+        std::vector<std::string> out;
+        for (const auto& t : c.session) out.push_back(t.cwd);
+        return out;
+    }
     std::vector<std::string> folders() const {
         std::vector<std::string> out;
         for (const auto& t : app->tabs) out.push_back(tab_cwd(t));
@@ -95,9 +100,7 @@ TEST_F(AppSession, RestoresTheTabsClampsTheSelectionAndExitWritesThemBack) {
     app->on_exit();  // nothing else changed: the tabs are written all the same
     auto written = parse_config(test::file_text(file_));
     ASSERT_TRUE(written) << written.error;
-    std::vector<std::string> cwds;
-    for (const auto& t : written.value->session) cwds.push_back(t.cwd);
-    EXPECT_EQ(cwds, saved);
+    EXPECT_EQ(saved_folders(*written.value), saved);
     EXPECT_EQ(written.value->active_tab, 2u);
 }
 
@@ -161,9 +164,7 @@ TEST_F(AppSession, AShellThatEndsAsItStartsKeepsTheSavedTabsAndTheWindow) {
     app->on_exit();
     auto written = parse_config(test::file_text(file_));
     ASSERT_TRUE(written) << written.error;
-    std::vector<std::string> cwds;
-    for (const auto& t : written.value->session) cwds.push_back(t.cwd);
-    EXPECT_EQ(cwds, saved);
+    EXPECT_EQ(saved_folders(*written.value), saved);
     EXPECT_EQ(written.value->active_tab, 7u);
 }
 

@@ -51,6 +51,10 @@ struct Cell {
 };
 static_assert(sizeof(Cell) == 16);
 
+// A line's size (DECSWL, DECDWL, DECDHL): every cell of a double line is
+// painted twice as wide, and a double-height line shows one half of its text.
+enum class LineSize : uint8_t { Single, DoubleWidth, DoubleHeightTop, DoubleHeightBottom };
+
 class Row;
 
 // A row as the view reads it: a span over the stored cells, no copy and no
@@ -65,6 +69,7 @@ public:
     const Cell& operator[](std::size_t col) const { return cells()[col]; }
     // The line continues on the next row (it was soft-wrapped).
     bool wrapped() const;
+    LineSize line_size() const;
     // Zero-width characters attached to the cell at col (empty when none).
     std::u32string_view zero_width(std::size_t col) const;
 

@@ -14,6 +14,8 @@ std::span<const Cell> RowView::cells() const {
 
 bool RowView::wrapped() const { return row_ && row_->wrapped; }
 
+LineSize RowView::line_size() const { return row_ ? row_->line_size : LineSize::Single; }
+
 std::u32string_view RowView::zero_width(std::size_t col) const {
     if (!row_ || col >= row_->size() || !row_->cells()[col].has(flags::HasZeroWidth)) return {};
     return row_->zero_width(col);
@@ -27,6 +29,7 @@ void Row::reset(const Cell& blank) {
     used_ = 0;
     tail_ = blank;
     wrapped = false;
+    line_size = LineSize::Single;
     extras_.reset();
 }
 

@@ -38,6 +38,7 @@ public:
     std::size_t used() const { return used_; }
 
     bool wrapped = false;
+    LineSize line_size = LineSize::Single;  // DECDWL/DECDHL: a line of twice-wide cells
 
     // Most zero-width characters kept per cell; more are dropped.
     static constexpr std::size_t kMaxZeroWidth = 16;

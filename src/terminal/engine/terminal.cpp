@@ -9,9 +9,9 @@ namespace orvane::term {
 namespace {
 std::size_t at_least_one(std::size_t v) { return v == 0 ? 1 : std::min<std::size_t>(v, 0xffff); }
 
-// DEC special graphics for 0x5f..0x7e.
+// DEC special graphics for 0x5f..0x7e; 0x5f is a blank.
 constexpr char32_t kDecGraphics[32] = {
-    0x00a0, 0x25c6, 0x2592, 0x2409, 0x240c, 0x240d, 0x240a, 0x00b0, 0x00b1, 0x2424, 0x240b,
+    0x0020, 0x25c6, 0x2592, 0x2409, 0x240c, 0x240d, 0x240a, 0x00b0, 0x00b1, 0x2424, 0x240b,
     0x2518, 0x2510, 0x250c, 0x2514, 0x253c, 0x23ba, 0x23bb, 0x2500, 0x23bc, 0x23bd, 0x251c,
     0x2524, 0x2534, 0x252c, 0x2502, 0x2264, 0x2265, 0x03c0, 0x2260, 0x00a3, 0x00b7,
 };
@@ -145,18 +145,24 @@ void Terminal::wrap_line() {
     cursor_.col = 0;
 }
 
+std::size_t Terminal::line_columns() const {
+    const Grid& g = grid();
+    if (g[int64_t(cursor_.line)].line_size == LineSize::Single) return g.columns();
+    return std::max<std::size_t>(g.columns() / 2, 1);
+}
+
 void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
     if (!charsets_.ascii_active() || charsets_.single_shift != 0xff || modes_.insert) {
         for (std::size_t i = 0; i < n; ++i) print(char32_t(s[i]));
         return;
     }
     Grid& g = grid();
-    const std::size_t cols = g.columns();
     Cell tmpl = pen_;
     tmpl.flags &= uint16_t(~flags::Structural);
     while (n > 0) {
         if (cursor_.wrap_pending) wrap_line();
         Row& row = g[int64_t(cursor_.line)];
+        const std::size_t cols = row.line_size == LineSize::Single ? g.columns() : std::max<std::size_t>(g.columns() / 2, 1);
         std::size_t col = cursor_.col;
         std::size_t room = cols - col;
         std::size_t k = n < room ? n : room;
@@ -209,10 +215,25 @@ void Terminal::attach_zero_width(char32_t c) {
     row.add_zero_width(col, c);
 }
 
-void Terminal::print(char32_t c) {
-    uint8_t set = charsets_.g[charsets_.single_shift != 0xff ? charsets_.single_shift : charsets_.active];
+char32_t Terminal::translate(char32_t c) {
+    const uint8_t gl = charsets_.single_shift != 0xff ? charsets_.single_shift : charsets_.active;
     charsets_.single_shift = 0xff;
-    if (set == '0' && c >= 0x5f && c <= 0x7e) c = kDecGraphics[c - 0x5f];
+    if (c >= 0x20 && c < 0x7f) {
+        switch (charsets_.g[gl]) {
+        case '0': return c >= 0x5f ? kDecGraphics[c - 0x5f] : c;
+        case 'A': return c == '#' ? U'\u00a3' : c;
+        case kLatin1: return c + 0x80;
+        default: return c;
+        }
+    }
+    // Decoded Latin-1 stays itself unless GR holds the DEC graphics.
+    if (c >= 0xdf && c <= 0xfe && charsets_.g[charsets_.right] == '0') return kDecGraphics[c - 0xdf];
+    return c;
+}
+
+void Terminal::print(char32_t c) { put_char(translate(c)); }
+
+void Terminal::put_char(char32_t c) {
     int w = char_width(c);
     if (w < 0) return;
     if (w == 0) {
@@ -220,20 +241,19 @@ void Terminal::print(char32_t c) {
         return;
     }
     Grid& g = grid();
-    const std::size_t cols = g.columns();
-    if (w == 2 && cols < 2) w = 1;
     if (cursor_.wrap_pending) wrap_line();
+    std::size_t cols = line_columns();
+    if (w == 2 && cols < 2) w = 1;
     if (w == 2 && cursor_.col + 1 >= cols) {
-        if (modes_.autowrap) {
-            Row& row = g[int64_t(cursor_.line)];
-            write_span(row, cursor_.col, 1);
-            Cell lead = blank_cell();
-            lead.flags = flags::LeadingWideCharSpacer;
-            row.edit(cursor_.col) = lead;
-            wrap_line();
-        } else {
-            cursor_.col = cols - 2;
-        }
+        // Without autowrap a wide character that does not fit is dropped.
+        if (!modes_.autowrap) return;
+        Row& row = g[int64_t(cursor_.line)];
+        write_span(row, cursor_.col, 1);
+        Cell lead = blank_cell();
+        lead.flags = flags::LeadingWideCharSpacer;
+        row.edit(cursor_.col) = lead;
+        wrap_line();
+        cols = line_columns();
     }
     if (modes_.insert) insert_blank(std::size_t(w));
     Row& row = g[int64_t(cursor_.line)];
@@ -258,6 +278,7 @@ void Terminal::print(char32_t c) {
 // ---- controls
 
 void Terminal::execute(uint8_t b) {
+    last_printed_ = 0;  // REP repeats only a character that came right before it
     switch (b) {
     case 0x07: {
         Event ev;
@@ -304,6 +325,7 @@ void Terminal::linefeed() {
     } else if (cursor_.line + 1 < grid().lines()) {
         ++cursor_.line;
     }
+    clamp_to_line();
 }
 
 void Terminal::reverse_index() {
@@ -313,6 +335,17 @@ void Terminal::reverse_index() {
     } else if (cursor_.line > 0) {
         --cursor_.line;
     }
+    clamp_to_line();
+}
+
+void Terminal::clamp_to_line() {
+    const std::size_t cols = line_columns();
+    if (cursor_.col >= cols) cursor_.col = cols - 1;
+}
+
+void Terminal::set_line_size(LineSize size) {
+    grid()[int64_t(cursor_.line)].line_size = size;
+    clamp_to_line();
 }
 
 void Terminal::scroll_region_up(std::size_t top, std::size_t bottom, std::size_t n, bool to_history) {
@@ -352,7 +385,7 @@ void Terminal::goto_(std::size_t line, std::size_t col) {
     std::size_t top = top_limit(), bottom = bottom_limit();
     line += top;
     cursor_.line = std::min(std::max(line, top), bottom - 1);
-    cursor_.col = std::min(col, columns() - 1);
+    cursor_.col = std::min(col, line_columns() - 1);
     cursor_.wrap_pending = false;
 }
 
@@ -360,16 +393,18 @@ void Terminal::move_up(std::size_t n) {
     std::size_t top = cursor_.line >= scroll_top_ ? scroll_top_ : 0;
     cursor_.line = cursor_.line >= top + n ? cursor_.line - n : top;
     cursor_.wrap_pending = false;
+    clamp_to_line();
 }
 
 void Terminal::move_down(std::size_t n) {
     std::size_t bottom = cursor_.line < scroll_bottom_ ? scroll_bottom_ : grid().lines();
     cursor_.line = std::min(cursor_.line + n, bottom - 1);
     cursor_.wrap_pending = false;
+    clamp_to_line();
 }
 
 void Terminal::move_forward(std::size_t n) {
-    cursor_.col = std::min(cursor_.col + n, columns() - 1);
+    cursor_.col = std::min(cursor_.col + n, line_columns() - 1);
     cursor_.wrap_pending = false;
 }
 
@@ -379,7 +414,7 @@ void Terminal::move_backward(std::size_t n) {
 }
 
 void Terminal::tab_forward(std::size_t n) {
-    std::size_t cols = columns();
+    std::size_t cols = line_columns();
     std::size_t col = cursor_.col;
     while (n-- > 0 && col + 1 < cols) {
         ++col;
@@ -407,9 +442,11 @@ void Terminal::reset_tabs() {
 
 // ---- erasing and editing
 
+// Erasing cancels a pending wrap (ED, EL and ECH alike).
 void Terminal::erase_display(unsigned mode) {
     Grid& g = grid();
     Cell blank = blank_cell();
+    if (mode <= 2) cursor_.wrap_pending = false;
     switch (mode) {
     case 0: {
         erase_line(0);
@@ -441,8 +478,11 @@ void Terminal::erase_line(unsigned mode) {
     if (mode == 0) from = col;
     else if (mode == 1) to = col + 1;
     else if (mode != 2) return;
+    cursor_.wrap_pending = false;
     if (mode == 2) {
+        const LineSize size = row.line_size;  // the line keeps its width
         row.reset(blank);
+        row.line_size = size;
         return;
     }
     write_span(row, from, to - from);
@@ -457,6 +497,7 @@ void Terminal::erase_chars(std::size_t n) {
     n = std::min(n, cols - col);
     write_span(row, col, n);
     row.clear(col, col + n, blank_cell());
+    cursor_.wrap_pending = false;
 }
 
 void Terminal::insert_blank(std::size_t n) {
@@ -464,7 +505,8 @@ void Terminal::insert_blank(std::size_t n) {
     std::size_t cols = row.size();
     std::size_t col = cursor_.col;
     n = std::min(n, cols - col);
-    clear_wide_at(row, col);
+    // Only a wide character that the insertion splits loses its halves.
+    if (row.cells()[col].has(flags::WideCharSpacer)) clear_wide_at(row, col);
     // A wide character cut at the right edge loses both halves.
     if (cols - n > 0) {
         std::size_t last_kept = cols - n - 1;
@@ -480,8 +522,10 @@ void Terminal::delete_chars(std::size_t n) {
     std::size_t cols = row.size();
     std::size_t col = cursor_.col;
     n = std::min(n, cols - col);
-    clear_wide_at(row, col);
-    if (col + n < cols) clear_wide_at(row, col + n);
+    // Wide characters split at either end of the deleted span lose both halves;
+    // one that lies wholly inside or outside it moves whole.
+    if (row.cells()[col].has(flags::WideCharSpacer)) clear_wide_at(row, col);
+    if (col + n < cols && row.cells()[col + n].has(flags::WideCharSpacer)) clear_wide_at(row, col + n);
     row.move_cells(col, col + n, cols - col - n);
     row.clear(cols - n, cols, blank_cell());
     cursor_.wrap_pending = false;
@@ -510,6 +554,17 @@ void Terminal::set_scroll_region(std::size_t top, std::size_t bottom) {
     scroll_top_ = top;
     scroll_bottom_ = bottom;
     goto_(0, 0);
+}
+
+// DECCOLM asks for 80 or 132 columns; the tab keeps the size of its view,
+// and the rest of what xterm does follows: a blank screen, the cursor home
+// and no margins.
+void Terminal::set_columns_mode() {
+    grid().clear_screen(blank_cell());
+    scroll_top_ = 0;
+    scroll_bottom_ = grid().lines();
+    cursor_ = CursorState{};
+    selection_.reset();
 }
 
 void Terminal::decaln() {

@@ -48,6 +48,7 @@ struct Modes {
     bool insert = false;              // IRM (4)
     bool line_feed_new_line = false;  // LNM (20)
     bool cursor_blinking = false;     // 12, DECSCUSR odd values
+    bool reverse_video = false;       // DECSCNM (5): default colours swapped
     MouseMode mouse = MouseMode::None;
     MouseEncoding mouse_encoding = MouseEncoding::Default;
 };
@@ -143,9 +144,14 @@ private:
         std::size_t line = 0, col = 0;
         bool wrap_pending = false;
     };
+    // Sets as designated: the final byte of a 94-character designation
+    // (B ASCII, 0 DEC graphics, A UK), kLatin1 for the 96-character Latin-1
+    // supplement.
+    static constexpr uint8_t kLatin1 = 0x80 | 'A';
     struct Charsets {
         uint8_t g[4] = {'B', 'B', 'B', 'B'};
-        uint8_t active = 0;  // 0 = G0 (SI), 1 = G1 (SO)
+        uint8_t active = 0;  // the set in GL: 0 = G0 (SI), 1 = G1 (SO), LS2, LS3
+        uint8_t right = 2;   // the set in GR (LS1R, LS2R, LS3R)
         uint8_t single_shift = 0xff;
         bool ascii_active() const { return g[active] == 'B'; }
     };
@@ -163,6 +169,8 @@ private:
     // Called by the processor.
     void print_ascii(const uint8_t* s, std::size_t n);
     void print(char32_t c);
+    char32_t translate(char32_t c);  // through the set in GL or GR (and a single shift)
+    void put_char(char32_t c);       // a translated character at the cursor
     void execute(uint8_t byte);
     void esc_dispatch(const uint8_t* intermediates, std::size_t n_inter, uint8_t final);
     void csi_dispatch(const struct Params& params, uint8_t prefix, const uint8_t* intermediates,
@@ -217,6 +225,12 @@ private:
     void osc_clipboard(std::string_view payload, bool bel);
     Cell blank_cell() const;  // an erased cell: the pen's background only
     void reflow_primary(std::size_t cols, std::size_t lines, CursorState& cursor);
+    // Columns the cursor and wrapping use on the cursor's line: half of them
+    // on a double-width or double-height line.
+    std::size_t line_columns() const;
+    void set_line_size(LineSize size);
+    void clamp_to_line();  // the cursor's column within line_columns()
+    void set_columns_mode();  // DECCOLM: the tab keeps its size
     std::size_t top_limit() const { return modes_.origin ? scroll_top_ : 0; }
     std::size_t bottom_limit() const { return modes_.origin ? scroll_bottom_ : grid().lines(); }
 

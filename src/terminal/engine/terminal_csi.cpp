@@ -8,6 +8,7 @@
 namespace orvane::term {
 
 void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t final) {
+    last_printed_ = 0;
     if (n_inter == 0) {
         switch (final) {
         case '7': save_cursor(); break;
@@ -22,6 +23,11 @@ void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t f
         case 'Z': pty_write("\x1b[?62;22c"); break;
         case 'N': charsets_.single_shift = 2; break;
         case 'O': charsets_.single_shift = 3; break;
+        case 'n': charsets_.active = 2; break;  // LS2
+        case 'o': charsets_.active = 3; break;  // LS3
+        case '~': charsets_.right = 1; break;   // LS1R
+        case '}': charsets_.right = 2; break;   // LS2R
+        case '|': charsets_.right = 3; break;   // LS3R
         default: break;
         }
         return;
@@ -29,9 +35,20 @@ void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t f
     if (n_inter == 1) {
         uint8_t i = inter[0];
         if (i >= '(' && i <= '+') {
-            charsets_.g[i - '('] = final == '0' ? '0' : 'B';
-        } else if (i == '#' && final == '8') {
-            decaln();
+            // 94-character sets into G0..G3: DEC graphics, UK, else ASCII.
+            charsets_.g[i - '('] = final == '0' || final == 'A' ? final : 'B';
+        } else if (i >= '-' && i <= '/') {
+            // 96-character sets into G1..G3: the Latin-1 supplement.
+            charsets_.g[i - ',' ] = final == 'A' ? kLatin1 : 'B';
+        } else if (i == '#') {
+            switch (final) {
+            case '3': set_line_size(LineSize::DoubleHeightTop); break;     // DECDHL
+            case '4': set_line_size(LineSize::DoubleHeightBottom); break;  // DECDHL
+            case '5': set_line_size(LineSize::Single); break;              // DECSWL
+            case '6': set_line_size(LineSize::DoubleWidth); break;         // DECDWL
+            case '8': decaln(); break;                                      // DECALN
+            default: break;
+            }
         }
     }
 }
@@ -39,6 +56,8 @@ void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t f
 void Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inter, std::size_t n_inter,
                             uint8_t final) {
     uint8_t i0 = n_inter > 0 ? inter[0] : 0;
+    const char32_t repeated = last_printed_;
+    last_printed_ = 0;
     if (n_inter > 1) return;
     if (i0 == ' ') {
         if (final == 'q' && prefix == 0) set_cursor_style(p.get(0));
@@ -64,7 +83,8 @@ void Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inte
         case 'n':
             if (p.get(0) == 6) {
                 std::size_t line = cursor_.line - (modes_.origin ? scroll_top_ : 0);
-                pty_write("\x1b[?" + std::to_string(line + 1) + ";" + std::to_string(cursor_.col + 1) + "R");
+                // DECXCPR: the page is always 1.
+                pty_write("\x1b[?" + std::to_string(line + 1) + ";" + std::to_string(cursor_.col + 1) + ";1R");
             }
             break;
         case 'J': erase_display(p.get(0)); break;
@@ -88,7 +108,7 @@ void Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inte
     case 'E': move_down(p.at_least(0, 1)); carriage_return(); break;
     case 'F': move_up(p.at_least(0, 1)); carriage_return(); break;
     case 'G': case '`':
-        cursor_.col = std::min<std::size_t>(p.at_least(0, 1) - 1, columns() - 1);
+        cursor_.col = std::min<std::size_t>(p.at_least(0, 1) - 1, line_columns() - 1);
         cursor_.wrap_pending = false;
         break;
     case 'H': case 'f': goto_(p.at_least(0, 1) - 1, p.at_least(1, 1) - 1); break;
@@ -103,9 +123,9 @@ void Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inte
     case 'X': erase_chars(p.at_least(0, 1)); break;
     case 'Z': tab_backward(p.at_least(0, 1)); break;
     case 'b': {
-        if (last_printed_ == 0) break;
+        if (repeated == 0) break;
         std::size_t n = std::min<std::size_t>(p.at_least(0, 1), columns() * grid().lines());
-        for (std::size_t k = 0; k < n; ++k) print(last_printed_);
+        for (std::size_t k = 0; k < n; ++k) put_char(repeated);
         break;
     }
     case 'c':
@@ -229,6 +249,8 @@ void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
     };
     switch (mode) {
     case 1: modes_.app_cursor = on; break;
+    case 3: set_columns_mode(); break;
+    case 5: modes_.reverse_video = on; break;
     case 6:
         modes_.origin = on;
         goto_(0, 0);
@@ -256,7 +278,13 @@ void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
         if (on) save_cursor();
         else restore_cursor();
         break;
-    case 1049: set_alt_screen(on, true, on, false); break;
+    case 1049:
+        // Set again while shown, it clears the alternate screen; reset while
+        // the primary screen is shown, it still restores the saved cursor.
+        if (on && modes_.alt_screen) alt_.clear_screen(blank_cell());
+        else if (!on && !modes_.alt_screen) restore_cursor();
+        else set_alt_screen(on, true, on, false);
+        break;
     case 2004: modes_.bracketed_paste = on; break;
     case 2026:
         if (on && !modes_.sync_update) sync_opened_ = true;
@@ -278,6 +306,8 @@ void Terminal::report_mode(unsigned mode, bool is_private) {
     }
     switch (mode) {
     case 1: state = b(modes_.app_cursor); break;
+    case 3: state = 2; break;
+    case 5: state = b(modes_.reverse_video); break;
     case 6: state = b(modes_.origin); break;
     case 7: state = b(modes_.autowrap); break;
     case 9: state = b(modes_.mouse == MouseMode::X10); break;

@@ -113,6 +113,7 @@ std::string decode_base64(std::string_view in, bool& ok) {
 }  // namespace
 
 void Terminal::osc_dispatch(std::string_view payload, bool bel) {
+    last_printed_ = 0;
     std::string_view rest = payload, field;
     next_field(rest, field);
     unsigned code;

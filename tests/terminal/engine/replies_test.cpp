@@ -25,6 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Queries, Reply, ::testing::Values(
     ReplyCase{"dsr5", "\x1b[5n", "\x1b[0n"},
     ReplyCase{"dsr6", "\x1b[3;4H\x1b[6n", "\x1b[3;4R"},
     ReplyCase{"dsr6_origin_mode", "\x1b[2;4r\x1b[?6h\x1b[2;3H\x1b[6n", "\x1b[2;3R"},
+    ReplyCase{"decxcpr_has_page", "\x1b[3;4H\x1b[?6n", "\x1b[?3;4;1R"},
+    ReplyCase{"decrqm_decscnm", "\x1b[?5$p\x1b[?5h\x1b[?5$p", "\x1b[?5;2$y\x1b[?5;1$y"},
     ReplyCase{"da1", "\x1b[c\x1b[0c", "\x1b[?62;22c\x1b[?62;22c"},
     ReplyCase{"da2", "\x1b[>c", "\x1b[>0;10;1c"},
     ReplyCase{"decrqm_2026_reset", "\x1b[?2026$p", "\x1b[?2026;2$y"},

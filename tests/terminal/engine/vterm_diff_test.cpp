@@ -123,7 +123,8 @@ std::string describe_engine(const Terminal& t) {
 // erases the other half), on DECRC with nothing saved (xterm restores the
 // defaults), on IL/DL (xterm returns to the first column) and on CUU/CUD
 // with a scroll region (xterm stops at the margins), and on LF and IND with a
-// wrap pending (xterm drops it, as on ICH and DCH: these follow a CUF here).
+// wrap pending (xterm drops it, as on ICH, DCH, ED, EL and ECH: these follow
+// a CUF here).
 // Insert mode is left to the table tests: libvterm loses cells pushed
 // past the right edge differently. So wide characters come
 // only with text and line ends, the stream starts with a save, IL/DL are
@@ -154,8 +155,8 @@ std::string random_stream(Rng& r, int rows, int cols, std::size_t tokens, bool w
         case 9: s += "\x1b[" + num(3) + "IZ"[r.below(2)]; break;
         case 10: s += "\x1b[" + num(unsigned(rows)) + ";" + num(unsigned(cols)) + "H"; break;
         case 11: s += "\x1b[" + num(5) + (region ? "CD"[r.below(2)] : "ABCD"[r.below(4)]); break;
-        case 12: s += "\x1b[" + std::to_string(r.below(3)) + "K"; break;
-        case 13: s += "\x1b[" + std::to_string(r.below(3)) + "J"; break;
+        case 12: s += "\x1b[C\x1b[" + std::to_string(r.below(3)) + "K"; break;
+        case 13: s += "\x1b[C\x1b[" + std::to_string(r.below(3)) + "J"; break;
         case 14: s += "\x1b[C\x1b[" + num(4) + (region ? 'X' : "@PX"[r.below(3)]); break;
         case 15: if (!region) s += "\x1b[" + num(3) + "LM"[r.below(2)] + "\r"; break;
         case 16: {

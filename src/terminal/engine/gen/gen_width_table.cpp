@@ -3,7 +3,8 @@
 // (width_table.cpp) is checked in so that builds need no ICU.
 //
 // Widths: 3 = control (not printed), 0 = zero width (attached to the previous
-// cell), 2 = East Asian Wide/Fullwidth or emoji presentation, 1 = the rest.
+// cell), 2 = East Asian Wide/Fullwidth or emoji presentation (regional indicators
+// excepted), 1 = the rest.
 #include <unicode/uchar.h>
 #include <unicode/uversion.h>
 
@@ -22,6 +23,9 @@ static int width_of(UChar32 c) {
     if (c >= 0xd800 && c <= 0xdfff) return 1;
     int ea = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
     if (ea == U_EA_WIDE || ea == U_EA_FULLWIDTH) return 2;
+    // Regional indicators are one column each, so a flag takes two, as in
+    // xterm and the C library.
+    if (c >= 0x1f1e6 && c <= 0x1f1ff) return 1;
     if (u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION)) return 2;
     return 1;
 }

@@ -211,6 +211,8 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     CallbackState callbacks;
     glfwSetWindowUserPointer(window, &callbacks);
     // Installed before the toolkit's backend, which calls them from its own.
+    // Key events carry NumLock, so the keypad can tell digits from navigation.
+    glfwSetInputMode(window, GLFW_LOCK_KEY_MODS, GLFW_TRUE);
     glfwSetKeyCallback(window, on_key);
     glfwSetCharModsCallback(window, on_char_mods);
     glfwSetMouseButtonCallback(window, on_mouse_button);

@@ -125,9 +125,14 @@ std::string tab_cwd(const TabSession& tab);
 // scrolls the view back to the bottom.
 void clear_scrollback(const TabSession& tab);
 
+// Whether a write can leave characters typed but not yet sent: not when the
+// program on the alternate screen reads each key as it comes.
+enum class Unsent : std::uint8_t { Counted, Consumed };
+
 // Writes bytes to the tab's shell: stamps last_input, updates the unsent
-// count, then queues the buffer (dropped quietly when the writer has ended).
-void write_to_tab(TabSession& tab, std::string bytes);
+// count (unless consumed), then queues the buffer (dropped quietly when the
+// writer has ended).
+void write_to_tab(TabSession& tab, std::string bytes, Unsent unsent = Unsent::Counted);
 
 // The unsent-character count after one buffer.
 std::uint64_t next_unsent_count(std::uint64_t count, std::string_view buffer);

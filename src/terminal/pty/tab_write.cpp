@@ -24,11 +24,12 @@ std::uint64_t next_unsent_count(std::uint64_t count, std::string_view b) {
     return count;
 }
 
-void write_to_tab(TabSession& tab, std::string bytes) {
+void write_to_tab(TabSession& tab, std::string bytes, Unsent unsent) {
     {
         std::lock_guard g(tab.shared->lock);
         tab.shared->value.last_input = SessionClock::now();
-        tab.shared->value.unsent_chars = next_unsent_count(tab.shared->value.unsent_chars, bytes);
+        if (unsent == Unsent::Counted)
+            tab.shared->value.unsent_chars = next_unsent_count(tab.shared->value.unsent_chars, bytes);
     }
     tab.input_tx.send(std::move(bytes));
 }

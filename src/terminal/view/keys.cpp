@@ -42,9 +42,29 @@ int tilde_number(int key) {
     }
 }
 
+// The keypad with NumLock off is a second block of navigation keys; with
+// NumLock on its digits come as text.
+int keypad_navigation(int key, int mods) {
+    if (mods & GLFW_MOD_NUM_LOCK) return key;
+    switch (key) {
+        case GLFW_KEY_KP_8: return GLFW_KEY_UP;
+        case GLFW_KEY_KP_2: return GLFW_KEY_DOWN;
+        case GLFW_KEY_KP_4: return GLFW_KEY_LEFT;
+        case GLFW_KEY_KP_6: return GLFW_KEY_RIGHT;
+        case GLFW_KEY_KP_7: return GLFW_KEY_HOME;
+        case GLFW_KEY_KP_1: return GLFW_KEY_END;
+        case GLFW_KEY_KP_9: return GLFW_KEY_PAGE_UP;
+        case GLFW_KEY_KP_3: return GLFW_KEY_PAGE_DOWN;
+        case GLFW_KEY_KP_0: return GLFW_KEY_INSERT;
+        case GLFW_KEY_KP_DECIMAL: return GLFW_KEY_DELETE;
+        default: return key;
+    }
+}
+
 }  // namespace
 
 std::string key_bytes(int key, int mods, bool application_cursor) {
+    key = keypad_navigation(key, mods);
     const int m = modifier_code(mods);
     const bool ctrl = mods & GLFW_MOD_CONTROL, shift = mods & GLFW_MOD_SHIFT;
     if (char x = cursor_final(key)) {

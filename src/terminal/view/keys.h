@@ -10,7 +10,8 @@ int modifier_code(int mods);
 
 // The bytes of one key press or repeat: cursor and editing keys with the
 // modifier code, function keys, Escape, Tab, Backspace, Enter, Ctrl+Space,
-// and Ctrl+letter control codes. Empty for keys whose text comes as a text
+// and Ctrl+letter control codes; the keypad's keys with NumLock off (the
+// NumLock bit in mods) as the main block's. Empty for keys whose text comes as a text
 // event, and for keys that send nothing. The copy and paste combinations
 // (Ctrl+Shift+C, Ctrl+Shift+V) are the caller's.
 std::string key_bytes(int key, int mods, bool application_cursor);

@@ -68,10 +68,12 @@ void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
         t->scroll_to_bottom();
         t->clear_selection();
     }
-    for (auto& b : pending) write_to_tab(ctx.tab, std::move(b));
+    // A full-screen program reads keys at once: nothing waits at a prompt.
+    const Unsent unsent = modes.alt_screen ? Unsent::Consumed : Unsent::Counted;
+    for (auto& b : pending) write_to_tab(ctx.tab, std::move(b), unsent);
 }
 
-void view_wheel_step(TerminalViewContext& ctx, float ch, bool alt_screen) {
+void view_wheel_step(TerminalViewContext& ctx, float ch, const term::Modes& modes) {
     double notches = 0;
     for (auto& e : ctx.input.events) {
         if (e.taken || e.kind != platform::InputKind::Wheel) continue;
@@ -81,9 +83,9 @@ void view_wheel_step(TerminalViewContext& ctx, float ch, bool alt_screen) {
     const float d = static_cast<float>(notches) * kWheelLinesPerNotch * ch;
     const std::int32_t lines = wheel_lines(d, ch, ctx.scroll_carry);
     if (lines == 0) return;
-    if (alt_screen) {
-        // Full-screen programs scroll by cursor keys.
-        const char* key = lines > 0 ? "\x1b[A" : "\x1b[B";
+    if (modes.alt_screen) {
+        // Full-screen programs scroll by cursor keys, in the form they asked for.
+        const char* key = modes.app_cursor ? (lines > 0 ? "\x1bOA" : "\x1bOB") : (lines > 0 ? "\x1b[A" : "\x1b[B");
         for (std::int64_t i = 0, n = std::llabs(static_cast<long long>(lines)); i < n; ++i) write_to_tab(ctx.tab, key);
         return;
     }
@@ -200,7 +202,7 @@ void terminal_view(TerminalViewContext& ctx) {
     // 5. Input.
     const term::Modes modes = ctx.tab.terminal->lock()->modes();
     if (ctx.keyboard_allowed && !ImGui::GetIO().WantTextInput) view_keyboard_step(ctx, modes);
-    if (hovered) view_wheel_step(ctx, cell.ch, modes.alt_screen);
+    if (hovered) view_wheel_step(ctx, cell.ch, modes);
     mouse_step(ctx, geo, grid, hovered);
 
     // 6. Background, then 7-13 painting, clipped to the region.

@@ -44,7 +44,7 @@ void view_resize_step(TabSession& tab, GridSize grid);
 // live screen and clears the selection.
 void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes);
 // The wheel: history scrolling, or cursor keys on the alternate screen.
-void view_wheel_step(TerminalViewContext& ctx, float ch, bool alt_screen);
+void view_wheel_step(TerminalViewContext& ctx, float ch, const term::Modes& modes);
 
 // Copies the tab's selection to the clipboard and clears the selection;
 // true when text went to the clipboard.

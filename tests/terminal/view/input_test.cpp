@@ -70,6 +70,19 @@ TEST(KeyBytes, KeyTable) {
         {GLFW_KEY_A, A, false, ""},      // Alt+letter speaks through its text
         {GLFW_KEY_1, C, false, ""},
         {GLFW_KEY_F13, 0, false, ""},
+        // The keypad with NumLock off navigates like the main block; with it on, its digits are text.
+        {GLFW_KEY_KP_8, 0, true, "\x1bOA"},
+        {GLFW_KEY_KP_2, C, false, "\x1b[1;5B"},
+        {GLFW_KEY_KP_4, 0, false, "\x1b[D"},
+        {GLFW_KEY_KP_6, 0, false, "\x1b[C"},
+        {GLFW_KEY_KP_7, 0, false, "\x1b[H"},
+        {GLFW_KEY_KP_1, 0, false, "\x1b[F"},
+        {GLFW_KEY_KP_9, 0, false, "\x1b[5~"},
+        {GLFW_KEY_KP_3, S, false, "\x1b[6;2~"},
+        {GLFW_KEY_KP_0, 0, false, "\x1b[2~"},
+        {GLFW_KEY_KP_DECIMAL, 0, false, "\x1b[3~"},
+        {GLFW_KEY_KP_8, GLFW_MOD_NUM_LOCK, false, ""},
+        {GLFW_KEY_KP_DECIMAL, GLFW_MOD_NUM_LOCK, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("key " + std::to_string(c.key) + " mods " + std::to_string(c.mods));

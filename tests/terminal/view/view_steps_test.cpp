@@ -63,7 +63,7 @@ TEST_F(ViewStepsTest, TypingReturnsToTheLiveScreenAndClearsTheSelection) {
     }
     // The wheel scrolls but leaves the selection alone.
     input.push_wheel(0, -1, 10, 10);  // one notch towards newer lines: three lines
-    view_wheel_step(*ctx, 17, false);
+    view_wheel_step(*ctx, 17, modes());
     EXPECT_EQ(tab.terminal->lock()->display_offset(), 1u);
     EXPECT_TRUE(tab.terminal->lock()->selection());
 
@@ -78,13 +78,34 @@ TEST_F(ViewStepsTest, TypingReturnsToTheLiveScreenAndClearsTheSelection) {
     EXPECT_EQ(read_shared(tab.shared).unsent_chars, 20u);
 }
 
-TEST_F(ViewStepsTest, WheelOnTheAlternateScreenSendsCursorKeys) {
+TEST_F(ViewStepsTest, WheelOnTheAlternateScreenSendsCursorKeysInTheProgramsForm) {
     term::Processor p;
     p.advance(*tab.terminal->lock(), "\x1b[?1049h");
     input.push_wheel(0, 1, 10, 10);
-    view_wheel_step(*ctx, 17, modes().alt_screen);
-    EXPECT_EQ(written(), (std::vector<std::string>(3, "\x1b[A")));
+    view_wheel_step(*ctx, 17, modes());
+    // less, man and htop ask for application cursor keys.
+    p.advance(*tab.terminal->lock(), "\x1b[?1h");
+    input.push_wheel(0, -1, 10, 10);
+    view_wheel_step(*ctx, 17, modes());
+    std::vector<std::string> expected(3, "\x1b[A");
+    expected.insert(expected.end(), 3, "\x1bOB");
+    EXPECT_EQ(written(), expected);
     EXPECT_EQ(tab.terminal->lock()->display_offset(), 0u);
+}
+
+TEST_F(ViewStepsTest, KeysTypedOnTheAlternateScreenAreNotUnsent) {
+    term::Processor p;
+    p.advance(*tab.terminal->lock(), "\x1b[?1049h");
+    input.push_text(U'q', 0);
+    view_keyboard_step(*ctx, modes());
+    EXPECT_EQ(read_shared(tab.shared).unsent_chars, 0u);
+    // Back at the prompt, typing counts again.
+    p.advance(*tab.terminal->lock(), "\x1b[?1049l");
+    input.clear();
+    input.push_text(U'l', 0);
+    view_keyboard_step(*ctx, modes());
+    EXPECT_EQ(read_shared(tab.shared).unsent_chars, 1u);
+    EXPECT_EQ(written(), (std::vector<std::string>{"q", "l"}));
 }
 
 TEST_F(ViewStepsTest, CopyWithAndWithoutASelection) {

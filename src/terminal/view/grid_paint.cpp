@@ -1,7 +1,9 @@
 #include "terminal/view/grid_paint.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "terminal/view/block_glyphs.h"
 #include "terminal/view/utf8_out.h"
 #include "text/unicode.h"
 
@@ -32,10 +34,19 @@ void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette&
     out.modes = t.modes();
     out.display_offset = t.display_offset();
     out.cursor = t.cursor();
+    out.cursor_line = t.row(out.cursor.point.line).line_size();
     const std::optional<term::SelectionRange> selection = t.selection_range();
     const Rgba selected = scaled(palette.selection, 0.5f);
-    const Rgba plain = palette.background;
+    const bool reverse = out.modes.reverse_video;
+    const Rgba plain = reverse ? palette.foreground : palette.background;
     const term::ColorTable& table = t.colors();
+    const auto colour = [&](term::Color c) {
+        if (reverse) {
+            if (c == term::NamedColor::Foreground) c = term::NamedColor::Background;
+            else if (c == term::NamedColor::Background) c = term::NamedColor::Foreground;
+        }
+        return resolve(c, table);
+    };
     const std::size_t lines = t.screen_lines(), columns = t.columns();
     const auto offset = static_cast<std::int64_t>(out.display_offset);
 
@@ -46,13 +57,16 @@ void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette&
     for (std::size_t r = 0; r < lines; ++r) {
         const term::RowView row = t.visible_row(r);
         const auto cells = row.cells();
-        const std::size_t n = std::min(cells.size(), columns);
+        const term::LineSize size = row.line_size();
+        const bool single = size == term::LineSize::Single;
+        const float cw = single ? g.cw : 2 * g.cw;
+        const std::size_t n = std::min(cells.size(), single ? columns : std::max<std::size_t>(columns / 2, 1));
         const auto line = static_cast<std::int32_t>(static_cast<std::int64_t>(r) - offset);
         const float y = g.origin.y + static_cast<float>(r) * g.ch;
         for (std::size_t c = 0; c < n; ++c) {
             const term::Cell& cell = cells[c];
             if (cell.flags & (flags::WideCharSpacer | flags::LeadingWideCharSpacer)) continue;
-            const Rgba fg = resolve(cell.fg, table), bg = resolve(cell.bg, table);
+            const Rgba fg = colour(cell.fg), bg = colour(cell.bg);
             Rgba text = fg, back = bg;
             if (cell.flags & flags::Inverse) {
                 text = bg;
@@ -62,10 +76,10 @@ void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette&
             if (cell.flags & flags::Hidden) text = back;
             if (selection && selection->contains(term::Point{line, static_cast<std::uint32_t>(c)})) back = selected;
 
-            const float x = g.origin.x + static_cast<float>(c) * g.cw;
+            const float x = g.origin.x + static_cast<float>(c) * cw;
             const bool wide = cell.flags & flags::WideChar;
             if (!(back == plain)) {
-                const float w = wide ? 2 * g.cw : g.cw;
+                const float w = wide ? 2 * cw : cw;
                 auto& bgs = out.backgrounds;
                 if (!bgs.empty() && bgs.back().color == back && bgs.back().top == y && std::fabs(bgs.back().right - x) < 0.5f)
                     bgs.back().right = x + w;
@@ -99,6 +113,7 @@ void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette&
             run.color = text;
             run.style = style;
             run.wide = wide;
+            run.line = size;
             add_chars(run);
             run.cells = wide ? 2 : 1;
             out.runs.push_back(run);
@@ -115,8 +130,63 @@ float view_opacity(float background_opacity) {
 }
 
 void paint_view_background(Painter& p, const PaintParams& params) {
-    p.fill_rect(params.rect_min, params.rect_max, scaled(params.palette->background, view_opacity(params.background_opacity)), 0);
+    const Rgba fill = params.reverse_video ? params.palette->foreground : params.palette->background;
+    p.fill_rect(params.rect_min, params.rect_max, scaled(fill, view_opacity(params.background_opacity)), 0);
 }
+
+namespace {
+
+float cell_width_of(const TextRun& run, float cw) { return run.line == term::LineSize::Single ? cw : 2 * cw; }
+
+// The top of the two rows a double-height line spans, and whether it does.
+float line_top(const TextRun& run, float ch) {
+    return run.line == term::LineSize::DoubleHeightBottom ? run.pos.y - ch : run.pos.y;
+}
+bool is_tall(term::LineSize line) {
+    return line == term::LineSize::DoubleHeightTop || line == term::LineSize::DoubleHeightBottom;
+}
+
+// A horizontal line at height y of the run's (possibly doubled) cell, when
+// that height falls in the run's own row.
+void run_line(Painter& p, const TextRun& run, float y, float right, float ch) {
+    if (y < run.pos.y || y > run.pos.y + ch) return;
+    p.line(ImVec2(run.pos.x, y), ImVec2(right, y), run.color, 1);
+}
+
+// Draws the run's block glyphs from shapes and hands back the rest of its
+// characters (with their cells) for the font.
+void paint_block_glyphs(Painter& p, const GridPaint& paint, const TextRun& run, std::uint32_t count, float cw,
+                        float ch, std::vector<char32_t>& chars, std::vector<std::uint16_t>& cells) {
+    static std::vector<BlockShape> shapes;
+    chars.clear();
+    cells.clear();
+    const bool tall = is_tall(run.line);
+    const float top = line_top(run, ch), height = tall ? 2 * ch : ch;
+    const float w = run.wide ? 2 * cw : cw;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const char32_t c = paint.chars[run.first + i];
+        const std::uint16_t at = paint.char_cell[run.first + i];
+        if (!is_block_glyph(c)) {
+            chars.push_back(c);
+            cells.push_back(at);
+            continue;
+        }
+        shapes.clear();
+        block_glyph_shapes(c, run.pos.x + static_cast<float>(at) * cw, top, w, height, shapes);
+        for (BlockShape s : shapes) {
+            if (tall && s.line_width == 0) {
+                // Only the half in this row shows.
+                s.a.y = std::max(s.a.y, run.pos.y);
+                s.b.y = std::min(s.b.y, run.pos.y + ch);
+                if (s.b.y <= s.a.y) continue;
+            }
+            if (s.line_width > 0) p.line(s.a, s.b, run.color, s.line_width);
+            else p.fill_rect(s.a, s.b, s.alpha < 1 ? scaled(run.color, s.alpha) : run.color, 0);
+        }
+    }
+}
+
+}  // namespace
 
 void paint_grid(Painter& p, const GridPaint& paint, const PaintParams& params) {
     const Palette& pal = *params.palette;
@@ -129,21 +199,28 @@ void paint_grid(Painter& p, const GridPaint& paint, const PaintParams& params) {
     for (const auto& b : paint.backgrounds)
         p.fill_rect(ImVec2(b.left, b.top), ImVec2(b.right, b.bottom), b.color == selected ? b.color : scaled(b.color, o), 0);
 
+    static std::vector<char32_t> text_chars;
+    static std::vector<std::uint16_t> text_cells;
     for (const auto& run : paint.runs) {
+        const float run_cw = cell_width_of(run, cw);
         std::uint32_t count = run.count;
         while (count > 0 && text::is_unicode_space(paint.chars[run.first + count - 1])) --count;
-        if (count > 0) {
+        std::span<const char32_t> chars = std::span(paint.chars).subspan(run.first, count);
+        std::span<const std::uint16_t> cells = std::span(paint.char_cell).subspan(run.first, count);
+        if (std::any_of(chars.begin(), chars.end(), is_block_glyph)) {
+            paint_block_glyphs(p, paint, run, count, run_cw, ch, text_chars, text_cells);
+            chars = text_chars;
+            cells = text_cells;
+        }
+        if (!chars.empty()) {
             // Italic cells are drawn upright in the same faces.
             const fonts::Family family = (run.style & flags::Bold) ? fonts::Family::MonoBold : fonts::Family::Monospace;
-            p.grid_text(run.pos, std::span(paint.chars).subspan(run.first, count),
-                        std::span(paint.char_cell).subspan(run.first, count), cw, run.wide ? 2 : 1, run.color, family,
-                        params.font_size);
+            p.grid_text(run.pos, chars, cells, run_cw, run.wide ? 2 : 1, run.color, family, params.font_size, run.line);
         }
-        const float right = run.pos.x + static_cast<float>(run.cells) * cw;
-        if (run.style & flags::AllUnderlines)
-            p.line(ImVec2(run.pos.x, run.pos.y + ch - 1.5f), ImVec2(right, run.pos.y + ch - 1.5f), run.color, 1);
-        if (run.style & flags::Strikeout)
-            p.line(ImVec2(run.pos.x, run.pos.y + 0.55f * ch), ImVec2(right, run.pos.y + 0.55f * ch), run.color, 1);
+        const float right = run.pos.x + static_cast<float>(run.cells) * run_cw;
+        const float top = line_top(run, ch), height = is_tall(run.line) ? 2 * ch : ch;
+        if (run.style & flags::AllUnderlines) run_line(p, run, top + height - 1.5f, right, ch);
+        if (run.style & flags::Strikeout) run_line(p, run, top + 0.55f * height, right, ch);
     }
     p.flush();
 
@@ -167,9 +244,10 @@ void paint_grid(Painter& p, const GridPaint& paint, const PaintParams& params) {
     }
 
     if (paint.modes.show_cursor && paint.cursor.shape != term::CursorShape::Hidden) {
-        const ImVec2 q(origin.x + static_cast<float>(paint.cursor.point.column) * cw,
+        const float cursor_cw = paint.cursor_line == term::LineSize::Single ? cw : 2 * cw;
+        const ImVec2 q(origin.x + static_cast<float>(paint.cursor.point.column) * cursor_cw,
                        origin.y + screen_row(paint.cursor.point.line) * ch);
-        const ImVec2 q2(q.x + cw, q.y + ch);
+        const ImVec2 q2(q.x + cursor_cw, q.y + ch);
         if (!params.window_focused) {
             p.stroke_rect(q, q2, pal.accent, 1);
         } else {

@@ -27,6 +27,7 @@ struct TextRun {
     Rgba color;
     std::uint16_t style = 0;    // bold, the underline kinds, strikeout
     bool wide = false;          // one wide character
+    term::LineSize line = term::LineSize::Single;  // its row's size
 };
 
 // Cell flags that make a run's style: runs split where they differ.
@@ -41,6 +42,7 @@ struct GridPaint {
     term::Modes modes;
     std::size_t display_offset = 0;
     term::CursorInfo cursor{};
+    term::LineSize cursor_line = term::LineSize::Single;  // the size of the cursor's row
     // Read under the tab's shared-record lock inside the engine lock.
     std::uint64_t unsent_chars = 0;
     bool running = true;
@@ -59,7 +61,9 @@ struct GridGeometry {
 using ColorResolver = Rgba (*)(term::Color, const term::ColorTable&);
 
 // Walks the visible cells row by row and merges them into background
-// rectangles (cells whose background is not the palette's) and text runs.
+// rectangles (cells whose background is not the view's) and text runs.
+// Cells of a double-width or double-height row are twice as wide. With the
+// screen in reverse video the default foreground and background trade places.
 // Call with the engine lock held.
 void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette& palette, ColorResolver resolve,
                   GridPaint& out);
@@ -71,16 +75,19 @@ struct PaintParams {
     float background_opacity = 1;
     float font_size = 14;
     bool window_focused = true;
+    bool reverse_video = false;  // the screen's reverse-video mode
 };
 
 // background_opacity clamped to 0..1, 1 when not a number.
 float view_opacity(float background_opacity);
 
-// The view's fill: the palette's background × opacity over the whole region.
+// The view's fill: the palette's background × opacity over the whole region
+// (its foreground when the screen is in reverse video).
 void paint_view_background(Painter& p, const PaintParams& params);
 
-// Rectangles, text runs with their lines, the unsent-input marker, the
-// cursor and the "process exited" note, in that order.
+// Rectangles, text runs with their lines (box drawing, block elements and
+// braille from rectangles and lines), the unsent-input marker, the cursor
+// and the "process exited" note, in that order.
 void paint_grid(Painter& p, const GridPaint& paint, const PaintParams& params);
 
 }  // namespace orvane::view

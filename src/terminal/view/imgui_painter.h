@@ -19,7 +19,7 @@ public:
     void stroke_rect(ImVec2 min, ImVec2 max, Rgba color, float width) override;
     void line(ImVec2 a, ImVec2 b, Rgba color, float width) override;
     void grid_text(ImVec2 pos, std::span<const char32_t> chars, std::span<const std::uint16_t> cells, float cell_width,
-                   int cell_cells, Rgba color, fonts::Family family, float size) override;
+                   int cell_cells, Rgba color, fonts::Family family, float size, term::LineSize line) override;
     ImVec2 text_size(std::string_view text, fonts::Family family, float size) override;
     void text(ImVec2 pos, std::string_view text, Rgba color, fonts::Family family, float size) override;
     void flush() override;
@@ -38,7 +38,10 @@ private:
         ImU32 color;
         float width;
     };
-    void add_glyph(const fonts::Glyph& g, ImVec2 pen, Rgba color);
+    // The glyph with its pen at pen, its height times y_scale, cut to the
+    // rows between clip_top and clip_bottom.
+    void add_glyph(const fonts::Glyph& g, ImVec2 pen, Rgba color, float y_scale = 1, float clip_top = -1e30f,
+                   float clip_bottom = 1e30f);
 
     ImDrawList* list_;
     fonts::GlyphCache& glyphs_;

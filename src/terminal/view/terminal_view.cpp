@@ -218,7 +218,6 @@ void terminal_view(TerminalViewContext& ctx) {
         params.background_opacity = ctx.background_opacity;
         params.font_size = ctx.font_size;
         params.window_focused = ctx.window_focused;
-        paint_view_background(painter, params);
 
         static GridPaint paint;  // kept for its reserved lists
         {
@@ -228,6 +227,9 @@ void terminal_view(TerminalViewContext& ctx) {
             paint.unsent_chars = ctx.tab.shared->value.unsent_chars;
             paint.running = ctx.tab.shared->value.running;
         }
+        // The fill goes down first; it follows the screen's reverse video as collected.
+        params.reverse_video = paint.modes.reverse_video;
+        paint_view_background(painter, params);
         paint_grid(painter, paint, params);
     }
     list->PopClipRect();

@@ -256,3 +256,59 @@ TEST_F(GridPaintTest, ScrolledBackRowsComeFromHistory) {
     EXPECT_EQ(texts[0].text, "one");
     EXPECT_EQ(texts[2].text, "three");
 }
+
+TEST_F(GridPaintTest, DoubleSizeLinesPaintTwiceAsWide) {
+    // cw 10, ch 20, origin (8, 8): a double-width row's cells are 20 wide.
+    feed("\x1b[?25l\x1b#6\x1b[41m" "ab\x1b[0m\r\n\x1b#3xy\r\n\x1b#4z");
+    run();
+    auto fills = painter.of(Op::Fill);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_TRUE(near(fills[0].a, 8, 8));
+    EXPECT_TRUE(near(fills[0].b, 48, 28));
+    auto texts = painter.of(Op::GridText);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].line, term::LineSize::DoubleWidth);
+    EXPECT_EQ(texts[0].cell_width, 20);
+    EXPECT_EQ(texts[1].line, term::LineSize::DoubleHeightTop);
+    EXPECT_EQ(texts[2].line, term::LineSize::DoubleHeightBottom);
+    EXPECT_TRUE(near(texts[2].a, 8, 48));
+    // The cursor stands in the second doubled cell of its row.
+    painter.ops.clear();
+    feed("\x1b[?25h");
+    run();
+    bool found = false;
+    for (const auto& f : painter.of(Op::Fill))
+        found |= near(f.a, 28, 48) && near(f.b, 48, 68) && f.color == scaled(neon().accent, 0.7f);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(GridPaintTest, ReverseVideoSwapsTheDefaultColoursOnly) {
+    feed("\x1b[?25l\x1b[?5ha\x1b[31mb");
+    run();
+    auto texts = painter.of(Op::GridText);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].color, neon().background);
+    EXPECT_EQ(texts[1].color, neon().ansi[1]);
+    // The view is filled with the foreground; cells on it add no rectangles.
+    painter.ops.clear();
+    params.reverse_video = paint.modes.reverse_video;
+    paint_view_background(painter, params);
+    paint_grid(painter, paint, params);
+    auto fills = painter.of(Op::Fill);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].color, scaled(neon().foreground, 0.8f));
+}
+
+TEST_F(GridPaintTest, BlockGlyphsAreShapesAndTheRestIsText) {
+    feed("\x1b[?25l\x1b[32ma\u2588\u2580b");
+    run();
+    auto texts = painter.of(Op::GridText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "ab");
+    auto fills = painter.of(Op::Fill);
+    ASSERT_EQ(fills.size(), 2u);
+    // Full block over cell 1, upper half over cell 2, whole pixels.
+    EXPECT_TRUE(near(fills[0].a, 18, 8) && near(fills[0].b, 28, 28));
+    EXPECT_TRUE(near(fills[1].a, 28, 8) && near(fills[1].b, 38, 18));
+    EXPECT_EQ(fills[0].color, neon().ansi[2]);
+}

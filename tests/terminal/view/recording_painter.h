@@ -17,6 +17,8 @@ struct Op {
     fonts::Family family = fonts::Family::Monospace;
     float size = 0;
     int cell_cells = 1;
+    term::LineSize line = term::LineSize::Single;
+    float cell_width = 0;
 };
 
 class RecordingPainter : public Painter {
@@ -30,11 +32,11 @@ public:
         ops.push_back({Op::Stroke, min, max, color, width});
     }
     void line(ImVec2 a, ImVec2 b, Rgba color, float width) override { ops.push_back({Op::Line, a, b, color, width}); }
-    void grid_text(ImVec2 pos, std::span<const char32_t> chars, std::span<const std::uint16_t>, float, int cell_cells,
-                   Rgba color, fonts::Family family, float size) override {
+    void grid_text(ImVec2 pos, std::span<const char32_t> chars, std::span<const std::uint16_t>, float cell_width,
+                   int cell_cells, Rgba color, fonts::Family family, float size, term::LineSize line) override {
         std::string s;
         for (char32_t c : chars) append_utf8(s, c);
-        ops.push_back({Op::GridText, pos, pos, color, 0, s, family, size, cell_cells});
+        ops.push_back({Op::GridText, pos, pos, color, 0, s, family, size, cell_cells, line, cell_width});
     }
     // Every character 6 by 12 points.
     ImVec2 text_size(std::string_view text, fonts::Family, float) override {

@@ -1,7 +1,5 @@
 #include "terminal/engine/parser.h"
 
-#include "terminal/engine/terminal.h"
-
 namespace orvane::term {
 
 namespace {
@@ -54,12 +52,12 @@ void Parser::collect(uint8_t b) {
     else inter_overflow_ = true;
 }
 
-void Parser::utf8_flush_invalid(Terminal& term) {
+void Parser::utf8_flush_invalid(ParserSink& sink) {
     u_need_ = 0;
-    term.print(kReplacement);
+    sink.print(kReplacement);
 }
 
-void Parser::utf8_byte(Terminal& term, uint8_t b) {
+void Parser::utf8_byte(ParserSink& sink, uint8_t b) {
     if (u_need_ == 0) {
         if (b >= 0xc2 && b <= 0xdf) {
             u_cp_ = b & 0x1f;
@@ -77,7 +75,7 @@ void Parser::utf8_byte(Terminal& term, uint8_t b) {
             u_lo_ = b == 0xf0 ? 0x90 : 0x80;
             u_hi_ = b == 0xf4 ? 0x8f : 0xbf;
         } else {
-            term.print(kReplacement);
+            sink.print(kReplacement);
         }
         return;
     }
@@ -85,10 +83,10 @@ void Parser::utf8_byte(Terminal& term, uint8_t b) {
     u_cp_ = (u_cp_ << 6) | (b & 0x3f);
     u_lo_ = 0x80;
     u_hi_ = 0xbf;
-    if (--u_need_ == 0) term.print(char32_t(u_cp_));
+    if (--u_need_ == 0) sink.print(char32_t(u_cp_));
 }
 
-std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
+std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
         uint8_t b = p[i];
@@ -96,28 +94,28 @@ std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
         if (state_ == State::Ground) {
             if (u_need_ != 0) {
                 if (b >= u_lo_ && b <= u_hi_) {
-                    utf8_byte(term, b);
+                    utf8_byte(sink, b);
                     ++i;
                 } else {
-                    utf8_flush_invalid(term);  // then look at b again
+                    utf8_flush_invalid(sink);  // then look at b again
                 }
                 continue;
             }
             if (b >= 0x20 && b < 0x7f) {
                 std::size_t j = i + 1;
                 while (j < n && p[j] >= 0x20 && p[j] < 0x7f) ++j;
-                term.print_ascii(p + i, j - i);
+                sink.print_ascii(p + i, j - i);
                 i = j;
                 continue;
             }
             ++i;
             if (b >= 0x80) {
-                utf8_byte(term, b);
+                utf8_byte(sink, b);
             } else if (b == ESC) {
                 clear_sequence();
                 state_ = State::Escape;
             } else if (b != 0x7f && b != CAN && b != SUB) {
-                term.execute(b);
+                sink.execute(b);
             }
             continue;
         }
@@ -131,7 +129,7 @@ std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
         }
         if (b == ESC) {
             if (state_ == State::OscString) {
-                if (!osc_overflow_) term.osc_dispatch(osc_, false);
+                if (!osc_overflow_) sink.osc_dispatch(osc_, false);
                 osc_.clear();
             }
             clear_sequence();
@@ -145,7 +143,7 @@ std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
 
         case State::Escape:
             if (b < 0x20) {
-                term.execute(b);
+                sink.execute(b);
             } else if (b < 0x30) {
                 collect(b);
                 state_ = State::EscapeIntermediate;
@@ -161,18 +159,18 @@ std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
                 state_ = State::SosPmApcString;
             } else if (b < 0x7f) {
                 state_ = State::Ground;
-                term.esc_dispatch(inter_, n_inter_, b);
+                sink.esc_dispatch(inter_, n_inter_, b);
             }
             break;
 
         case State::EscapeIntermediate:
             if (b < 0x20) {
-                term.execute(b);
+                sink.execute(b);
             } else if (b < 0x30) {
                 collect(b);
             } else if (b < 0x7f) {
                 state_ = State::Ground;
-                if (!inter_overflow_) term.esc_dispatch(inter_, n_inter_, b);
+                if (!inter_overflow_) sink.esc_dispatch(inter_, n_inter_, b);
             }
             break;
 
@@ -180,7 +178,7 @@ std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
         case State::CsiParam:
         case State::CsiIntermediate:
             if (b < 0x20) {
-                term.execute(b);
+                sink.execute(b);
             } else if (b < 0x30) {
                 collect(b);
                 state_ = State::CsiIntermediate;
@@ -202,18 +200,12 @@ std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
             } else if (b < 0x7f) {
                 state_ = State::Ground;
                 finish_params();
-                if (!inter_overflow_) {
-                    term.csi_dispatch(params_, prefix_, inter_, n_inter_, b);
-                    if (term.sync_opened_) {
-                        term.sync_opened_ = false;
-                        return i;
-                    }
-                }
+                if (!inter_overflow_ && sink.csi_dispatch(params_, prefix_, inter_, n_inter_, b)) return i;
             }
             break;
 
         case State::CsiIgnore:
-            if (b < 0x20) term.execute(b);
+            if (b < 0x20) sink.execute(b);
             else if (b >= 0x40 && b < 0x7f) state_ = State::Ground;
             break;
 
@@ -244,7 +236,7 @@ std::size_t Parser::advance(Terminal& term, const uint8_t* p, std::size_t n) {
         case State::OscString:
             if (b == BEL) {
                 state_ = State::Ground;
-                if (!osc_overflow_) term.osc_dispatch(osc_, true);
+                if (!osc_overflow_) sink.osc_dispatch(osc_, true);
                 osc_.clear();
             } else if (b >= 0x20) {
                 if (osc_.size() < kMaxOsc) osc_.push_back(char(b));

@@ -1,14 +1,14 @@
 #pragma once
 // DEC/ECMA-48 escape-sequence state machine with UTF-8 decoding. It hands
-// printable text, controls and complete sequences to a Terminal.
+// printable text, controls and complete sequences to a ParserSink (the
+// Terminal, or a test's recorder), so it can be tested and fuzzed alone.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvane::term {
-
-class Terminal;
 
 // CSI/DCS parameters: at most kMax values, each saturating at 65535. A value
 // written after ':' is a sub-parameter of the value before it.
@@ -33,6 +33,24 @@ struct Params {
     }
 };
 
+// What the parser finds, in stream order. Printable ASCII comes in runs, so
+// plain text costs one call per run rather than one per byte.
+class ParserSink {
+public:
+    virtual void print_ascii(const uint8_t* s, std::size_t n) = 0;
+    virtual void print(char32_t c) = 0;  // one decoded character (U+FFFD for invalid UTF-8)
+    virtual void execute(uint8_t control) = 0;
+    virtual void esc_dispatch(const uint8_t* intermediates, std::size_t n_inter, uint8_t final) = 0;
+    // Returns true to stop the parser right after this sequence (a
+    // synchronized update opened: the caller holds what follows).
+    virtual bool csi_dispatch(const Params& params, uint8_t prefix, const uint8_t* intermediates,
+                              std::size_t n_inter, uint8_t final) = 0;
+    virtual void osc_dispatch(std::string_view payload, bool bel_terminated) = 0;
+
+protected:
+    ~ParserSink() = default;
+};
+
 class Parser {
 public:
     // Longest OSC payload kept; a longer sequence is dropped whole.
@@ -40,7 +58,7 @@ public:
 
     // Feeds n bytes; returns how many were consumed. It stops early, right
     // after the sequence that opened a synchronized update.
-    std::size_t advance(Terminal& term, const uint8_t* p, std::size_t n);
+    std::size_t advance(ParserSink& sink, const uint8_t* p, std::size_t n);
 
 private:
     enum class State : uint8_t {
@@ -66,8 +84,8 @@ private:
     void push_param();
     void finish_params();
     void collect(uint8_t b);
-    void utf8_byte(Terminal& term, uint8_t b);
-    void utf8_flush_invalid(Terminal& term);
+    void utf8_byte(ParserSink& sink, uint8_t b);
+    void utf8_flush_invalid(ParserSink& sink);
 
     State state_ = State::Ground;
     // Sequence being collected.

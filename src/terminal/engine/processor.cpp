@@ -21,7 +21,7 @@ void Processor::advance(Terminal& term, std::span<const uint8_t> bytes) {
     bool applied = false;
     while (n > 0) {
         if (!holding_) {
-            std::size_t used = parser_.advance(term, p, n);
+            std::size_t used = parser_.advance(term.sink(), p, n);
             applied = true;
             p += used;
             n -= used;
@@ -100,7 +100,7 @@ void Processor::flush_held(Terminal& term, std::size_t len) {
     std::size_t n = len;
     // An update reopened inside the held bytes applies them all the same.
     while (n > 0) {
-        std::size_t used = parser_.advance(term, p, n);
+        std::size_t used = parser_.advance(term.sink(), p, n);
         p += used;
         n -= used;
     }

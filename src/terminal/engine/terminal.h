@@ -20,6 +20,7 @@
 #include "terminal/engine/color.h"
 #include "terminal/engine/event.h"
 #include "terminal/engine/grid.h"
+#include "terminal/engine/parser.h"
 #include "terminal/engine/selection.h"
 
 namespace orvane::term {
@@ -66,7 +67,7 @@ inline constexpr std::u32string_view kDefaultSemanticSeparators = U",\u2502`|:\"
 
 class Processor;
 
-class Terminal {
+class Terminal : private ParserSink {
 public:
     // history_limit: the most lines kept above the screen (0 allowed). Memory
     // grows with the lines actually stored. listener may be null.
@@ -139,7 +140,6 @@ public:
 
 private:
     friend class Processor;
-    friend class Parser;
     struct CursorState {
         std::size_t line = 0, col = 0;
         bool wrap_pending = false;
@@ -166,16 +166,19 @@ private:
     Grid& grid() { return modes_.alt_screen ? alt_ : primary_; }
     const Grid& grid() const { return modes_.alt_screen ? alt_ : primary_; }
 
-    // Called by the processor.
-    void print_ascii(const uint8_t* s, std::size_t n);
-    void print(char32_t c);
+    // The parser's sink (the processor hands bytes to the parser with it).
+    ParserSink& sink() { return *this; }
+    void print_ascii(const uint8_t* s, std::size_t n) override;
+    void print(char32_t c) override;
     char32_t translate(char32_t c);  // through the set in GL or GR (and a single shift)
     void put_char(char32_t c);       // a translated character at the cursor
-    void execute(uint8_t byte);
-    void esc_dispatch(const uint8_t* intermediates, std::size_t n_inter, uint8_t final);
-    void csi_dispatch(const struct Params& params, uint8_t prefix, const uint8_t* intermediates,
-                      std::size_t n_inter, uint8_t final);
-    void osc_dispatch(std::string_view payload, bool bel_terminated);
+    void execute(uint8_t byte) override;
+    void esc_dispatch(const uint8_t* intermediates, std::size_t n_inter, uint8_t final) override;
+    bool csi_dispatch(const Params& params, uint8_t prefix, const uint8_t* intermediates, std::size_t n_inter,
+                      uint8_t final) override;
+    void csi_apply(const Params& params, uint8_t prefix, const uint8_t* intermediates, std::size_t n_inter,
+                   uint8_t final);
+    void osc_dispatch(std::string_view payload, bool bel_terminated) override;
     void chunk_done();
 
     // Screen operations (terminal.cpp and friends).

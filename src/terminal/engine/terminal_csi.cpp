@@ -11,18 +11,18 @@ void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t f
     last_printed_ = 0;
     if (n_inter == 0) {
         switch (final) {
-        case '7': save_cursor(); break;
-        case '8': restore_cursor(); break;
-        case 'D': linefeed(); break;
-        case 'E': linefeed(); carriage_return(); break;
-        case 'H': if (cursor_.col < tabs_.size()) tabs_[cursor_.col] = true; break;
-        case 'M': reverse_index(); break;
-        case 'c': reset(); break;
-        case '=': modes_.app_keypad = true; break;
-        case '>': modes_.app_keypad = false; break;
-        case 'Z': pty_write("\x1b[?62;22c"); break;
-        case 'N': charsets_.single_shift = 2; break;
-        case 'O': charsets_.single_shift = 3; break;
+        case '7': save_cursor(); break;     // DECSC
+        case '8': restore_cursor(); break;  // DECRC
+        case 'D': linefeed(); break;        // IND
+        case 'E': linefeed(); carriage_return(); break;  // NEL
+        case 'H': if (cursor_.col < tabs_.size()) tabs_[cursor_.col] = true; break;  // HTS
+        case 'M': reverse_index(); break;   // RI
+        case 'c': reset(); break;           // RIS
+        case '=': modes_.app_keypad = true; break;   // DECKPAM
+        case '>': modes_.app_keypad = false; break;  // DECKPNM
+        case 'Z': pty_write("\x1b[?62;22c"); break;  // DECID
+        case 'N': charsets_.single_shift = 2; break;  // SS2
+        case 'O': charsets_.single_shift = 3; break;  // SS3
         case 'n': charsets_.active = 2; break;  // LS2
         case 'o': charsets_.active = 3; break;  // LS3
         case '~': charsets_.right = 1; break;   // LS1R
@@ -35,10 +35,10 @@ void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t f
     if (n_inter == 1) {
         uint8_t i = inter[0];
         if (i >= '(' && i <= '+') {
-            // 94-character sets into G0..G3: DEC graphics, UK, else ASCII.
+            // SCS: 94-character sets into G0..G3: DEC graphics, UK, else ASCII.
             charsets_.g[i - '('] = final == '0' || final == 'A' ? final : 'B';
         } else if (i >= '-' && i <= '/') {
-            // 96-character sets into G1..G3: the Latin-1 supplement.
+            // SCS: 96-character sets into G1..G3: the Latin-1 supplement.
             charsets_.g[i - ',' ] = final == 'A' ? kLatin1 : 'B';
         } else if (i == '#') {
             switch (final) {
@@ -53,90 +53,98 @@ void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t f
     }
 }
 
-void Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inter, std::size_t n_inter,
+bool Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inter, std::size_t n_inter,
                             uint8_t final) {
+    csi_apply(p, prefix, inter, n_inter, final);
+    const bool opened = sync_opened_;
+    sync_opened_ = false;
+    return opened;
+}
+
+void Terminal::csi_apply(const Params& p, uint8_t prefix, const uint8_t* inter, std::size_t n_inter,
+                         uint8_t final) {
     uint8_t i0 = n_inter > 0 ? inter[0] : 0;
     const char32_t repeated = last_printed_;
     last_printed_ = 0;
     if (n_inter > 1) return;
     if (i0 == ' ') {
-        if (final == 'q' && prefix == 0) set_cursor_style(p.get(0));
+        if (final == 'q' && prefix == 0) set_cursor_style(p.get(0));  // DECSCUSR
         return;
     }
     if (i0 == '$') {
-        if (final == 'p') report_mode(p.get(0), prefix == '?');
+        if (final == 'p') report_mode(p.get(0), prefix == '?');  // DECRQM
         return;
     }
     if (i0 == '!') {
-        if (final == 'p') soft_reset();
+        if (final == 'p') soft_reset();  // DECSTR
         return;
     }
     if (i0 != 0) return;
 
     if (prefix == '?') {
         switch (final) {
-        case 'h':
-        case 'l':
+        case 'h':  // DECSET
+        case 'l':  // DECRST
             for (std::size_t k = 0; k < p.count; ++k)
                 if (!p.is_sub(k)) set_mode(p.value[k], true, final == 'h');
             break;
-        case 'n':
+        case 'n':  // DSR, private
             if (p.get(0) == 6) {
                 std::size_t line = cursor_.line - (modes_.origin ? scroll_top_ : 0);
                 // DECXCPR: the page is always 1.
                 pty_write("\x1b[?" + std::to_string(line + 1) + ";" + std::to_string(cursor_.col + 1) + ";1R");
             }
             break;
-        case 'J': erase_display(p.get(0)); break;
-        case 'K': erase_line(p.get(0)); break;
+        case 'J': erase_display(p.get(0)); break;  // DECSED
+        case 'K': erase_line(p.get(0)); break;     // DECSEL
         default: break;
         }
         return;
     }
     if (prefix == '>') {
-        if (final == 'c' && p.get(0) == 0) pty_write("\x1b[>0;10;1c");
+        if (final == 'c' && p.get(0) == 0) pty_write("\x1b[>0;10;1c");  // DA2
         return;
     }
     if (prefix != 0) return;
 
     switch (final) {
-    case '@': insert_blank(p.at_least(0, 1)); break;
-    case 'A': move_up(p.at_least(0, 1)); break;
-    case 'B': case 'e': move_down(p.at_least(0, 1)); break;
-    case 'C': case 'a': move_forward(p.at_least(0, 1)); break;
-    case 'D': move_backward(p.at_least(0, 1)); break;
-    case 'E': move_down(p.at_least(0, 1)); carriage_return(); break;
-    case 'F': move_up(p.at_least(0, 1)); carriage_return(); break;
-    case 'G': case '`':
+    case '@': insert_blank(p.at_least(0, 1)); break;  // ICH
+    case 'A': move_up(p.at_least(0, 1)); break;  // CUU
+    case 'B': case 'e': move_down(p.at_least(0, 1)); break;  // CUD, VPR
+    case 'C': case 'a': move_forward(p.at_least(0, 1)); break;  // CUF, HPR
+    case 'D': move_backward(p.at_least(0, 1)); break;  // CUB
+    case 'E': move_down(p.at_least(0, 1)); carriage_return(); break;  // CNL
+    case 'F': move_up(p.at_least(0, 1)); carriage_return(); break;  // CPL
+    case 'G': case '`':  // CHA, HPA
         cursor_.col = std::min<std::size_t>(p.at_least(0, 1) - 1, line_columns() - 1);
         cursor_.wrap_pending = false;
         break;
-    case 'H': case 'f': goto_(p.at_least(0, 1) - 1, p.at_least(1, 1) - 1); break;
-    case 'I': tab_forward(p.at_least(0, 1)); break;
-    case 'J': erase_display(p.get(0)); break;
-    case 'K': erase_line(p.get(0)); break;
-    case 'L': insert_lines(p.at_least(0, 1)); break;
-    case 'M': delete_lines(p.at_least(0, 1)); break;
-    case 'P': delete_chars(p.at_least(0, 1)); break;
-    case 'S': scroll_region_up(scroll_top_, scroll_bottom_, p.at_least(0, 1), true); break;
-    case 'T': scroll_region_down(scroll_top_, scroll_bottom_, p.at_least(0, 1)); break;
-    case 'X': erase_chars(p.at_least(0, 1)); break;
-    case 'Z': tab_backward(p.at_least(0, 1)); break;
-    case 'b': {
+    case 'H': case 'f': goto_(p.at_least(0, 1) - 1, p.at_least(1, 1) - 1); break;  // CUP, HVP
+    case 'I': tab_forward(p.at_least(0, 1)); break;  // CHT
+    case 'J': erase_display(p.get(0)); break;  // ED
+    case 'K': erase_line(p.get(0)); break;     // EL
+    case 'L': insert_lines(p.at_least(0, 1)); break;  // IL
+    case 'M': delete_lines(p.at_least(0, 1)); break;  // DL
+    case 'P': delete_chars(p.at_least(0, 1)); break;  // DCH
+    case 'S': scroll_region_up(scroll_top_, scroll_bottom_, p.at_least(0, 1), true); break;  // SU
+    case 'T': scroll_region_down(scroll_top_, scroll_bottom_, p.at_least(0, 1)); break;  // SD
+    case 'X': erase_chars(p.at_least(0, 1)); break;  // ECH
+    case 'Z': tab_backward(p.at_least(0, 1)); break;  // CBT
+    case 'b': {  // REP
         if (repeated == 0) break;
         std::size_t n = std::min<std::size_t>(p.at_least(0, 1), columns() * grid().lines());
         for (std::size_t k = 0; k < n; ++k) put_char(repeated);
         break;
     }
-    case 'c':
+    case 'c':  // DA1
         if (p.get(0) == 0) pty_write("\x1b[?62;22c");
         break;
-    case 'd': {
+    case 'd': {  // VPA
         std::size_t col = cursor_.col;
         goto_(p.at_least(0, 1) - 1, col);
         break;
     }
-    case 'g': {
+    case 'g': {  // TBC
         unsigned m = p.get(0);
         if (m == 0) {
             if (cursor_.col < tabs_.size()) tabs_[cursor_.col] = false;
@@ -145,13 +153,13 @@ void Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inte
         }
         break;
     }
-    case 'h':
-    case 'l':
+    case 'h':  // SM
+    case 'l':  // RM
         for (std::size_t k = 0; k < p.count; ++k)
             if (!p.is_sub(k)) set_mode(p.value[k], false, final == 'h');
         break;
-    case 'm': select_graphic_rendition(p); break;
-    case 'n':
+    case 'm': select_graphic_rendition(p); break;  // SGR
+    case 'n':  // DSR
         if (p.get(0) == 5) {
             pty_write("\x1b[0n");
         } else if (p.get(0) == 6) {
@@ -159,10 +167,10 @@ void Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inte
             pty_write("\x1b[" + std::to_string(line + 1) + ";" + std::to_string(cursor_.col + 1) + "R");
         }
         break;
-    case 'r': set_scroll_region(p.at_least(0, 1) - 1, p.get(1)); break;
-    case 's': save_cursor(); break;
-    case 't': window_ops(p); break;
-    case 'u': restore_cursor(); break;
+    case 'r': set_scroll_region(p.at_least(0, 1) - 1, p.get(1)); break;  // DECSTBM
+    case 's': save_cursor(); break;     // SCOSC
+    case 't': window_ops(p); break;     // XTWINOPS
+    case 'u': restore_cursor(); break;  // SCORC
     default: break;
     }
 }
@@ -232,8 +240,8 @@ void Terminal::window_ops(const Params& p) {
 
 void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
     if (!is_private) {
-        if (mode == 4) modes_.insert = on;
-        else if (mode == 20) modes_.line_feed_new_line = on;
+        if (mode == 4) modes_.insert = on;  // IRM
+        else if (mode == 20) modes_.line_feed_new_line = on;  // LNM
         return;
     }
     auto set_mouse = [&](MouseMode m) {
@@ -248,14 +256,14 @@ void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
         else if (modes_.mouse_encoding == e) modes_.mouse_encoding = MouseEncoding::Default;
     };
     switch (mode) {
-    case 1: modes_.app_cursor = on; break;
-    case 3: set_columns_mode(); break;
-    case 5: modes_.reverse_video = on; break;
-    case 6:
+    case 1: modes_.app_cursor = on; break;      // DECCKM
+    case 3: set_columns_mode(); break;           // DECCOLM
+    case 5: modes_.reverse_video = on; break;   // DECSCNM
+    case 6:  // DECOM
         modes_.origin = on;
         goto_(0, 0);
         break;
-    case 7: modes_.autowrap = on; if (!on) cursor_.wrap_pending = false; break;
+    case 7: modes_.autowrap = on; if (!on) cursor_.wrap_pending = false; break;  // DECAWM
     case 9: set_mouse(MouseMode::X10); break;
     case 12:
         if (modes_.cursor_blinking != on) {
@@ -263,9 +271,9 @@ void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
             emit(Event{EventKind::CursorBlinkingChange});
         }
         break;
-    case 25: modes_.show_cursor = on; break;
+    case 25: modes_.show_cursor = on; break;  // DECTCEM
     case 47: set_alt_screen(on, false, false, false); break;
-    case 66: modes_.app_keypad = on; break;
+    case 66: modes_.app_keypad = on; break;  // DECNKM
     case 1000: set_mouse(MouseMode::Click); break;
     case 1002: set_mouse(MouseMode::Drag); break;
     case 1003: set_mouse(MouseMode::Motion); break;

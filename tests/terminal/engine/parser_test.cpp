@@ -1,0 +1,92 @@
+// The parser alone, through a sink that writes down what it is handed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/engine/parser.h"
+
+namespace orvane::term {
+namespace {
+
+struct RecordingSink : ParserSink {
+    std::vector<std::string> calls;
+    bool stop_after_csi = false;
+
+    void print_ascii(const uint8_t* s, std::size_t n) override {
+        calls.push_back("text " + std::string(reinterpret_cast<const char*>(s), n));
+    }
+    void print(char32_t c) override {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
+        calls.push_back(std::string("char ") + buf);
+    }
+    void execute(uint8_t b) override { calls.push_back("ctl " + std::to_string(b)); }
+    void esc_dispatch(const uint8_t* in, std::size_t n, uint8_t final) override {
+        calls.push_back("esc " + std::string(reinterpret_cast<const char*>(in), n) + char(final));
+    }
+    bool csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* in, std::size_t n, uint8_t final) override {
+        std::string s = "csi ";
+        if (prefix) s += char(prefix);
+        for (std::size_t i = 0; i < p.count; ++i) {
+            if (i) s += p.is_sub(i) ? ':' : ';';
+            s += std::to_string(p.value[i]);
+        }
+        calls.push_back(s + std::string(reinterpret_cast<const char*>(in), n) + char(final));
+        return stop_after_csi;
+    }
+    void osc_dispatch(std::string_view payload, bool bel) override {
+        calls.push_back("osc " + std::string(payload) + (bel ? " bel" : " st"));
+    }
+
+    std::string joined() const {
+        std::string out;
+        for (const auto& c : calls) out += (out.empty() ? "" : "|") + c;
+        return out;
+    }
+};
+
+std::size_t feed(Parser& parser, RecordingSink& sink, std::string_view bytes) {
+    return parser.advance(sink, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+TEST(ParserAlone, HandsOnTextControlsAndSequences) {
+    struct Case {
+        const char* input;
+        const char* calls;
+    } cases[] = {
+        {"ab\r\ncd", "text ab|ctl 13|ctl 10|text cd"},
+        {"\xc3\xa9\xe4\xb8\xad", "char U+00E9|char U+4E2D"},
+        {"\xff" "a", "char U+FFFD|text a"},
+        {"\x1b[1;22H", "csi 1;22H"},
+        {"\x1b[?1049h", "csi ?1049h"},
+        {"\x1b[4:3m\x1b[m", "csi 4:3m|csi m"},
+        {"\x1b[99999m", "csi 65535m"},
+        {"\x1b[2 q", "csi 2 q"},
+        {"a\x1b[5\nB", "text a|ctl 10|csi 5B"},
+        {"\x1b(0\x1b#6", "esc (0|esc #6"},
+        {"\x1b]0;title\x07\x1b]2;t\x1b\\", "osc 0;title bel|osc 2;t st|esc \\"},
+        {"\x1bP1$qm\x1b\\x", "esc \\|text x"},     // a device control string is skipped
+        {"\x1b[12\x18x", "text x"},                 // CAN ends the sequence
+    };
+    for (const auto& c : cases) {
+        Parser parser;
+        RecordingSink sink;
+        feed(parser, sink, c.input);
+        EXPECT_EQ(sink.joined(), c.calls) << c.input;
+    }
+}
+
+TEST(ParserAlone, StopsAfterASequenceTheSinkAsksToStopAt) {
+    Parser parser;
+    RecordingSink sink;
+    sink.stop_after_csi = true;
+    EXPECT_EQ(feed(parser, sink, "\x1b[?2026hxyz"), 8u);
+    EXPECT_EQ(sink.joined(), "csi ?2026h");
+    sink.stop_after_csi = false;
+    EXPECT_EQ(feed(parser, sink, "xyz"), 3u);
+    EXPECT_EQ(sink.joined(), "csi ?2026h|text xyz");
+}
+
+}  // namespace
+}  // namespace orvane::term

@@ -2,7 +2,7 @@
 // and the tab engine's table of overrides that the shell set.
 #pragma once
 #include "config/theme.h"
-#include "terminal/engine/color.h"
+#include "color/terminal_colors.h"
 
 namespace orvane {
 

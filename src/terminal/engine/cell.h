@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "terminal/engine/color.h"
+#include "color/terminal_colors.h"
 
 namespace orvane::term {
 

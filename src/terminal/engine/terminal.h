@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "terminal/engine/cell.h"
-#include "terminal/engine/color.h"
+#include "color/terminal_colors.h"
 #include "terminal/engine/event.h"
 #include "terminal/engine/grid.h"
 #include "terminal/engine/parser.h"

@@ -1,7 +1,11 @@
 // The terminal view with the real program, a real bash tab and a private X
-// display: colours on screen, selection and copy, bracketed paste, dropped files.
+// display: colours on screen, selection and copy, bracketed paste, dropped
+// files, and what the view paints (double-size lines, the reverse-video
+// screen, combining marks, block glyphs without seams), each of those kept as
+// a screenshot in the build tree (e2e-artefacts/) for a person to look at.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -23,16 +27,19 @@ bool near(e2e::Pixel a, e2e::Pixel b, int tol) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
-// Pixels of `colour` in `after` that were not that colour in `before`.
+// Pixels that `is` holds for in `after` and not in `before`, and their box.
 struct Appeared {
     int count = 0;
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
 };
-Appeared appeared(const e2e::Screenshot& before, const e2e::Screenshot& after, e2e::Pixel colour, int tol = 24) {
+template <class Is>
+Appeared appeared_where(const e2e::Screenshot& before, const e2e::Screenshot& after, Is is) {
     Appeared a;
     for (int y = 0; y < after.height && y < before.height; ++y)
         for (int x = 0; x < after.width && x < before.width; ++x)
-            if (near(after.at(x, y), colour, tol) && !near(before.at(x, y), colour, tol)) {
+            if (is(after.at(x, y)) && !is(before.at(x, y))) {
                 ++a.count;
                 a.x0 = std::min(a.x0, x);
                 a.y0 = std::min(a.y0, y);
@@ -40,6 +47,19 @@ Appeared appeared(const e2e::Screenshot& before, const e2e::Screenshot& after, e
                 a.y1 = std::max(a.y1, y);
             }
     return a;
+}
+Appeared appeared(const e2e::Screenshot& before, const e2e::Screenshot& after, e2e::Pixel colour, int tol = 24) {
+    return appeared_where(before, after, [&](e2e::Pixel p) { return near(p, colour, tol); });
+}
+
+// Red text on the dark background, antialiased edges included.
+bool reddish(e2e::Pixel p) { return p.r > 100 && p.r - p.g > 50; }
+
+int count_reddish(const e2e::Screenshot& s, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += reddish(s.at(x, y));
+    return n;
 }
 
 class TerminalViewE2E : public e2e::BashTabTest {
@@ -75,6 +95,31 @@ protected:
         return platform::run_process(argv, o);
     }
 
+    // Types a printf of `format` (bash's escapes) and returns the box of the
+    // red pixels it added; the screenshot goes to the artefacts as `name`.
+    Appeared print_red(const std::string& format, const std::string& name, int min_pixels = 10) {
+        const e2e::Screenshot before = app->screenshot();
+        EXPECT_TRUE(app->type("printf '" + format + "'"));
+        EXPECT_TRUE(app->key("Return"));
+        e2e::Screenshot after;
+        EXPECT_TRUE(app->wait_for_screen([&](const e2e::Screenshot& s) { return appeared_where(before, s, reddish).count >= min_pixels; },
+                                         10s, &after))
+            << name;
+        app->wait_until_quiet(300ms, 5s);
+        after = app->screenshot();
+        keep(after, name);
+        last = after;
+        return appeared_where(before, after, reddish);
+    }
+
+    void keep(const e2e::Screenshot& s, const std::string& name) {
+        const std::filesystem::path dir = ORVANE_E2E_ARTEFACTS;
+        std::filesystem::create_directories(dir);
+        s.save_png(dir / (name + ".png"));
+    }
+
+    e2e::Screenshot last;
+
     // Waits for a file the shell writes, until it holds at least `size` bytes.
     std::string wait_for_file(const std::filesystem::path& p, std::size_t size) {
         for (int i = 0; i < 100; ++i) {
@@ -99,6 +144,67 @@ TEST_F(TerminalViewE2E, ColouredOutputShowsThePalettesRed) {
     // Three letters of one row of the grid.
     EXPECT_LT(red.y1 - red.y0, 20);
     EXPECT_LT(red.x1 - red.x0, 40);
+}
+
+TEST_F(TerminalViewE2E, DoubleWidthAndDoubleHeightLines) {
+    const Appeared single = print_red("\\e[31mHH\\e[0m\\n", "lines-single");
+    const Appeared wide = print_red("\\e#6\\e[31mHH\\e[0m\\n", "lines-double-width");
+    const Appeared tall = print_red("\\e#3\\e[31mHH\\e[0m\\n\\e#4\\e[31mHH\\e[0m\\n", "lines-double-height");
+    ASSERT_GT(single.count, 0);
+    // Twice as wide on both kinds; the height doubles only across the two halves.
+    EXPECT_NEAR(double(wide.width()) / single.width(), 2.0, 0.35) << single.width() << " " << wide.width();
+    EXPECT_NEAR(double(wide.height()) / single.height(), 1.0, 0.2);
+    EXPECT_NEAR(double(tall.width()) / single.width(), 2.0, 0.35);
+    EXPECT_NEAR(double(tall.height()) / single.height(), 2.0, 0.35) << single.height() << " " << tall.height();
+    // The two halves join: no row inside the tall box is free of red.
+    for (int y = tall.y0; y <= tall.y1; ++y)
+        EXPECT_GT(count_reddish(last, tall.x0, y, tall.x1 + 1, y + 1), 0) << "row " << y;
+}
+
+TEST_F(TerminalViewE2E, ReverseVideoPaintsTheForegroundBehindTheText) {
+    // A point inside the terminal area, below the prompt.
+    auto light = [](const e2e::Screenshot& s) {
+        const e2e::Pixel p = s.at(s.width * 45 / 100, s.height * 60 / 100);
+        return p.r + p.g + p.b > 400;
+    };
+    ASSERT_FALSE(light(app->screenshot()));
+    ASSERT_TRUE(app->type("printf '\\e[?5h'"));
+    ASSERT_TRUE(app->key("Return"));
+    e2e::Screenshot after;
+    EXPECT_TRUE(app->wait_for_screen(light, 10s, &after));
+    keep(after, "reverse-video");
+    ASSERT_TRUE(app->type("printf '\\e[?5l'"));
+    ASSERT_TRUE(app->key("Return"));
+    EXPECT_TRUE(app->wait_for_screen([&](const e2e::Screenshot& s) { return !light(s); }));
+}
+
+TEST_F(TerminalViewE2E, CombiningMarksSitOverTheirBase) {
+    const Appeared plain = print_red("\\e[31me\\e[0m\\n", "combining-base");
+    const Appeared marked = print_red("\\e[31me\\xcc\\x81\\e[0m\\n", "combining-acute");
+    ASSERT_GT(plain.count, 0);
+    // The accent adds height above the e and stays within its columns.
+    EXPECT_LT(marked.y1 - marked.y0, 3 * plain.height());
+    EXPECT_GT(marked.height(), plain.height());
+    EXPECT_GE(marked.x0, plain.x0 - 1) << "the accent reaches into the cell on the left";
+    EXPECT_LE(marked.x1, plain.x1 + 2);
+}
+
+TEST_F(TerminalViewE2E, BlockGlyphsTileWithoutSeams) {
+    struct Glyph {
+        const char* bytes;  // as printf writes them
+        const char* name;
+    };
+    for (const Glyph& g : {Glyph{"\\xe2\\x96\\x88", "blocks-full"}, Glyph{"\\xe2\\x96\\x80", "blocks-upper-half"},
+                           Glyph{"\\xe2\\x94\\x80", "blocks-line"}}) {
+        std::string row = "\\e[31m";
+        for (int i = 0; i < 12; ++i) row += g.bytes;
+        const std::string name = g.name;
+        const Appeared b = print_red(row + "\\e[0m\\n", name, 40);
+        ASSERT_GT(b.count, 0) << name;
+        // Every pixel of the row's box is red: no seam between two cells.
+        EXPECT_EQ(last.count_near(kRed, 8, b.x0, b.y0, b.x1 + 1, b.y1 + 1), b.width() * b.height()) << name;
+        EXPECT_GT(b.width(), 12 * 5) << name;
+    }
 }
 
 TEST_F(TerminalViewE2E, DoubleClickSelectsAWordAndCtrlCCopiesIt) {

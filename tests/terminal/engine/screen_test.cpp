@@ -118,6 +118,88 @@ INSTANTIATE_TEST_SUITE_P(Parser, Screen, ::testing::Values(
     ScreenCase{"del_ignored", "a\x7f" "b", "ab|||", {0, 2}}), name);
 
 // Bytes split at every position give the same screen.
+// Screens that must match xterm's.
+// Erasing cancels a pending wrap: B lands in the last column of row 1.
+INSTANTIATE_TEST_SUITE_P(EraseEndsPendingWrap, Screen, ::testing::Values(
+    ScreenCase{"el0", "AAAAAAAAAA" "\x1b[KB", "AAAAAAAAAB|||", {0, 9}},
+    ScreenCase{"el1", "AAAAAAAAAA" "\x1b[1KB", "         B|||", {0, 9}},
+    ScreenCase{"el2", "AAAAAAAAAA" "\x1b[2KB", "         B|||", {0, 9}},
+    ScreenCase{"ech", "AAAAAAAAAA" "\x1b[XB", "AAAAAAAAAB|||", {0, 9}},
+    ScreenCase{"ed0", "AAAAAAAAAA" "\x1b[JB", "AAAAAAAAAB|||", {0, 9}},
+    ScreenCase{"ed2", "AAAAAAAAAA" "\x1b[2JB", "         B|||", {0, 9}}), name);
+
+INSTANTIATE_TEST_SUITE_P(WideCharacters, Screen, ::testing::Values(
+    ScreenCase{"dch_before_wide_keeps_it", "a\u4e2d" "b\x1b[1G\x1b[P", "\u4e2d" "b|||", {0, 0}},
+    ScreenCase{"ich_before_wide_keeps_it", "\u4e2d" "b\x1b[1G\x1b[@", " \u4e2d" "b|||", {0, 0}},
+    ScreenCase{"dch_two_moves_wide_whole", "ab\u4e2d" "c\x1b[1G\x1b[2P", "\u4e2d" "c|||", {0, 0}},
+    ScreenCase{"dch_of_left_half_splits", "\u4e2d" "b\x1b[1G\x1b[P", " b|||", {0, 0}},
+    ScreenCase{"ich_in_wide_splits", "\u4e2d" "b\x1b[2G\x1b[@", "   b|||", {0, 1}},
+    ScreenCase{"wrap_from_last_column_blanks_it", "yyyyyyyyyy\rxxxxxxxxx\u4e2d", "xxxxxxxxx|\u4e2d||", {1, 2}},
+    ScreenCase{"no_autowrap_drops_what_does_not_fit", "\x1b[?7lxxxxxxxxx\u4e2d", "xxxxxxxxx|||", {0, 9}},
+    ScreenCase{"no_autowrap_fits_before_last", "\x1b[?7lxxxxxxxx\u4e2d", "xxxxxxxx\u4e2d|||", {0, 9}},
+    ScreenCase{"regional_indicators_one_column_each", "\U0001F1E9\U0001F1EAx", "\U0001F1E9\U0001F1EAx|||", {0, 3}}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(Rep, Screen, ::testing::Values(
+    ScreenCase{"after_graphic", "ab\x1b[2b", "abbb|||", {0, 4}},
+    ScreenCase{"not_after_crlf", "x\r\n\x1b[3b", "x|||", {1, 0}},
+    ScreenCase{"not_after_a_sequence", "x\x1b[C\x1b[3b", "x|||", {0, 2}},
+    ScreenCase{"wide", "\u4e2d\x1b[2b", "\u4e2d\u4e2d\u4e2d|||", {0, 6}},
+    ScreenCase{"translated_once", "\x1b(0q\x1b[2b", "\u2500\u2500\u2500|||", {0, 3}}), name);
+
+INSTANTIATE_TEST_SUITE_P(AltScreen1049, Screen, ::testing::Values(
+    // dialog ends with a second reset: the cursor still comes back.
+    ScreenCase{"reset_twice_restores", "\x1b[3;3H\x1b[?1049h\x1b[?1049l\x1b[4;1H\x1b[?1049lX", "||  X|", {2, 3}},
+    ScreenCase{"set_twice_clears", "\x1b[?1049hab\x1b[?1049hc", "  c|||", {0, 3}}), name);
+
+INSTANTIATE_TEST_SUITE_P(Charsets, Screen, ::testing::Values(
+    ScreenCase{"uk_pound", "\x1b(A#a\x1b(B#", "\u00a3" "a#|||", {0, 3}},
+    ScreenCase{"dec_graphics_underscore_is_blank", "\x1b(0_q", " \u2500|||", {0, 2}},
+    ScreenCase{"latin1_96_in_g1", "\x1b-A\x0e" "A\x0f" "A", "\u00c1" "A|||", {0, 2}},
+    ScreenCase{"ls2_ls3", "\x1b*0\x1b+A\x1bnq\x1bo#\x0fq", "\u2500\u00a3q|||", {0, 3}},
+    ScreenCase{"ls1r_dec_graphics_in_gr", "\x1b)0\x1b~\u00f1", "\u2500|||", {0, 1}},
+    ScreenCase{"latin1_stays_with_default_gr", "\x1b)0\x1b}\u00f1", "\u00f1|||", {0, 1}}), name);
+
+INSTANTIATE_TEST_SUITE_P(DoubleSizeLines, Screen, ::testing::Values(
+    ScreenCase{"dwl_wraps_at_half", "\x1b#6" "0123456789", "01234|56789||", {1, 5}},
+    ScreenCase{"dwl_clamps_cup", "\x1b#6\x1b[1;9Hx", "    x|||", {0, 4}},
+    ScreenCase{"dwl_clamps_moving_onto_it", "\x1b#6\r\n0123456\x1b[A", "|0123456||", {0, 4}},
+    ScreenCase{"dhl_halves", "\x1b#3" "0123456\r\n\x1b#4" "ab", "01234|56|ab|", {2, 2}},
+    ScreenCase{"swl_back_to_full", "\x1b#6\x1b#5" "0123456789", "0123456789|||", {0, 9}},
+    ScreenCase{"decaln_is_single", "\x1b#6\x1b#8\x1b[1;9Hx", "EEEEEEEExE|EEEEEEEEEE|EEEEEEEEEE|EEEEEEEEEE", {0, 9}}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(Deccolm, Screen, ::testing::Values(
+    ScreenCase{"clears_and_homes", "ab\r\ncd\x1b[3;3H\x1b[?3hx", "x|||", {0, 1}},
+    // The margins are gone: a line feed on the last line scrolls the screen.
+    ScreenCase{"resets_margins", "x\x1b[2;3r\x1b[?3l\x1b[4Hy\r\nz", "||y|z", {3, 1}}), name);
+
+TEST(DoubleSizeLines, TheRowCarriesItsSize) {
+    Engine e(10, 4);
+    e.feed("\x1b#6" "a\r\n\x1b#3" "b\r\n\x1b#4" "b\x1b[2K\r\n" "c");
+    EXPECT_EQ(e.term->row(0).line_size(), LineSize::DoubleWidth);
+    EXPECT_EQ(e.term->row(1).line_size(), LineSize::DoubleHeightTop);
+    EXPECT_EQ(e.term->row(2).line_size(), LineSize::DoubleHeightBottom) << "erasing a line keeps its size";
+    EXPECT_EQ(e.term->row(3).line_size(), LineSize::Single);
+    // The size scrolls with its line and leaves with it.
+    e.feed("\r\n");
+    EXPECT_EQ(e.term->row(0).line_size(), LineSize::DoubleHeightTop);
+    EXPECT_EQ(e.term->row(3).line_size(), LineSize::Single);
+    e.feed("\x1b[2J");
+    EXPECT_EQ(e.term->row(0).line_size(), LineSize::Single);
+}
+
+TEST(ScreenModes, ReverseVideoIsAModeNotAColourChange) {
+    Engine e(10, 4);
+    e.feed("\x1b[?5hx");
+    EXPECT_TRUE(e.term->modes().reverse_video);
+    EXPECT_EQ(e.term->row(0)[0].fg, Color(NamedColor::Foreground));
+    e.feed("\x1b[?5l");
+    EXPECT_FALSE(e.term->modes().reverse_video);
+    e.feed("\x1b[?5h\x1b" "c");
+    EXPECT_FALSE(e.term->modes().reverse_video);
+}
+
 TEST(Parser, ChunkSplitsDoNotMatter) {
     const std::string input =
         "a\xe4\xb8\xad\x1b[31;1mb\x1b]0;t\x1b\\c\xf0\x9f\x98\x80\x1b[2;3Hd\xcc\x81\x1bP1$q\x1b\\e\x1b(0q";

@@ -242,21 +242,25 @@ void Terminal::put_char(char32_t c) {
     }
     Grid& g = grid();
     if (cursor_.wrap_pending) wrap_line();
-    std::size_t cols = line_columns();
+    Row* line = &g[int64_t(cursor_.line)];
+    const auto columns_of = [&](const Row& r) {
+        return r.line_size == LineSize::Single ? g.columns() : std::max<std::size_t>(g.columns() / 2, 1);
+    };
+    std::size_t cols = columns_of(*line);
     if (w == 2 && cols < 2) w = 1;
     if (w == 2 && cursor_.col + 1 >= cols) {
         // Without autowrap a wide character that does not fit is dropped.
         if (!modes_.autowrap) return;
-        Row& row = g[int64_t(cursor_.line)];
-        write_span(row, cursor_.col, 1);
+        write_span(*line, cursor_.col, 1);
         Cell lead = blank_cell();
         lead.flags = flags::LeadingWideCharSpacer;
-        row.edit(cursor_.col) = lead;
+        line->edit(cursor_.col) = lead;
         wrap_line();
-        cols = line_columns();
+        line = &g[int64_t(cursor_.line)];
+        cols = columns_of(*line);
     }
     if (modes_.insert) insert_blank(std::size_t(w));
-    Row& row = g[int64_t(cursor_.line)];
+    Row& row = *line;
     std::size_t col = cursor_.col;
     write_span(row, col, std::size_t(w));
     Cell cell = pen_;

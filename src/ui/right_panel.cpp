@@ -2,6 +2,7 @@
 #include "ui/right_panel.h"
 
 #include "ui/right_panel_texts.h"
+#include "ui/text_fit.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -44,7 +45,7 @@ void claude_status_row(ActivityState activity, float t, const ClaudeStateLook& l
         paint_text(painter, 14.0f, centre, ImVec2(0.5f, 0.5f), look.color, "\u2733");
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    colored_label(look.text, look.color);
+    wrapped_label(look.text, look.color);
 }
 
 void claude_section(const RightPanelSnapshot& snap, RightPanelRequests& requests, float t) {
@@ -52,10 +53,8 @@ void claude_section(const RightPanelSnapshot& snap, RightPanelRequests& requests
     muted_label("CLAUDE");
     claude_status_row(snap.activity, t, claude_state_look(snap.activity));
     if (!snap.hooks_installed) {
-        ImGui::PushTextWrapPos(0.0f);
-        colored_label("Precise states need Claude Code hooks. Without them, activity is guessed from output.",
+        wrapped_label("Precise states need Claude Code hooks. Without them, activity is guessed from output.",
                       current_palette().muted);
-        ImGui::PopTextWrapPos();
         if (ImGui::Button("Enable Claude integration")) requests.enable_hooks_requested = true;
         hover_text("Adds orvane hooks to ~/.claude/settings.json (backup kept, your hooks untouched)");
     }
@@ -69,34 +68,48 @@ void claude_section(const RightPanelSnapshot& snap, RightPanelRequests& requests
     hover_text("Kills every running Claude, then runs `claude update` in a new tab");
 }
 
+const char* const kKill = "\u2715";
+const char* const kCopy = "\u29C9";
+
+float port_actions_width() {
+    return text_button_width(kCopy) + ImGui::GetStyle().ItemSpacing.x + text_button_width(kKill);
+}
+
 // The two buttons at the right edge of a port row: copy, then kill at the
-// very end.
+// very end. The row's texts were fitted so that they always end before it.
 void port_actions(const ListeningPort& port, const RightPanelServices& services) {
-    const char* kill = "\u2715";
-    const char* copy = "\u29C9";
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float width = text_button_width(copy) + spacing + text_button_width(kill);
-    const float right = ImGui::GetWindowContentRegionMax().x;
-    ImGui::SameLine();
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - width));
-    if (ImGui::SmallButton(copy) && services.set_clipboard) services.set_clipboard(localhost_url(port.port));
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - port_actions_width());
+    if (ImGui::SmallButton(kCopy) && services.set_clipboard) services.set_clipboard(localhost_url(port.port));
     hover_text("Copy URL");
     ImGui::SameLine();
-    if (ImGui::SmallButton(kill) && services.kill_process_tree) services.kill_process_tree(port.pid, port.start_time);
+    if (ImGui::SmallButton(kKill) && services.kill_process_tree) services.kill_process_tree(port.pid, port.start_time);
     hover_text(kill_pid_hover(port.pid));
 }
 
 void port_row(const ListeningPort& port, const RightPanelServices& services) {
-    colored_label("\u25CF", port_dot_color(port));
+    ImFont* port_font = services.mono_bold ? services.mono_bold : services.mono;
+    const std::string dot = "\u25CF", label = port_label(port.port), claude = port.is_claude ? "\u2733 claude" : "";
+    // The dot, the port, the process name and the Claude mark share what the
+    // buttons leave; the name gives way first, then the mark, then the port.
+    enum { Dot, Port, Name, Mark };
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float budget = ImGui::GetContentRegionAvail().x - port_actions_width() - spacing * (claude.empty() ? 3 : 4);
+    const std::size_t order[] = {Name, Mark, Port};
+    const std::vector<float> room = shrink_to_fit(
+        {label_width(dot), label_width_in(port_font, label), label_width(port.process_name), label_width(claude)}, order,
+        budget);
+    const TextWidth in_font = [&](std::string_view t) { return label_width_in(port_font, t); };
+    
+    colored_label(dot, port_dot_color(port));
     ImGui::SameLine();
-    if (link(port_label(port.port), services.mono_bold ? services.mono_bold : services.mono) && services.open_url)
+    if (link(fit_text(label, room[Port], in_font), port_font) && services.open_url)
         services.open_url(localhost_url(port.port));
     hover_text(open_url_hover(port.port));
     ImGui::SameLine();
-    colored_label(port.process_name, current_palette().muted);
+    colored_label(fit_text(port.process_name, room[Name], label_width), current_palette().muted);
     if (port.is_claude) {
         ImGui::SameLine();
-        colored_label("\u2733 claude", kClaudeOrange);
+        colored_label(fit_text(claude, room[Mark], label_width), kClaudeOrange);
     }
     port_actions(port, services);
 }
@@ -105,7 +118,7 @@ void ports_section(const RightPanelSnapshot& snap, const RightPanelServices& ser
     vertical_space(14);
     muted_label("PORTS");
     if (snap.ports.empty()) {
-        colored_label("No listening ports from this tab", current_palette().muted);
+        wrapped_label("No listening ports from this tab", current_palette().muted);
         return;
     }
     for (std::size_t i = 0; i < snap.ports.size(); ++i) {

@@ -4,7 +4,7 @@
 
 #include "ui/right_panel.h"
 #include "ui/right_panel_texts.h"
-#include "terminal/fonts/interface_text.h"
+#include "ui/text_fit.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -17,36 +17,43 @@ void mono_label(std::string_view text, Rgba color, ImFont* mono) {
     if (mono) ImGui::PopFont();
 }
 
-float mono_width(std::string_view text, ImFont* mono) {
-    ImFont* f = mono ? mono : ImGui::GetFont();
-    text = fonts::toolkit_text(text, f);
-    return f->CalcTextSizeA(ImGui::GetFontSize(), FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+// The added and removed totals at the right edge: the removed one last.
+float numstat_width(const std::string& plus, const std::string& minus, ImFont* mono) {
+    return label_width_in(mono, plus) + ImGui::GetStyle().ItemSpacing.x + label_width_in(mono, minus);
 }
 
-// The added and removed totals at the right edge: the removed one last.
-void numstat_labels(std::uint32_t added, std::uint32_t removed, ImFont* mono) {
-    const std::string plus = added_label(added), minus = removed_label(removed);
-    const float width = mono_width(plus, mono) + ImGui::GetStyle().ItemSpacing.x + mono_width(minus, mono);
-    ImGui::SameLine();
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width));
+void numstat_labels(const std::string& plus, const std::string& minus, ImFont* mono) {
+    ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - numstat_width(plus, minus, mono));
     const Palette& p = current_palette();
     mono_label(plus, p.success, mono);
     ImGui::SameLine();
     mono_label(minus, p.danger, mono);
 }
 
+// The totals keep their place at the right edge; the branch gives way
+// first, then the behind and ahead counts.
 void git_header_row(const GitStatus& git, ImFont* mono) {
     const std::string branch = branch_label(git.branch);
-    strong_label(branch, current_palette().foreground);
-    if (git.ahead > 0) {
+    const std::string ahead = git.ahead > 0 ? ahead_label(git.ahead) : "";
+    const std::string behind = git.behind > 0 ? behind_label(git.behind) : "";
+    const std::string plus = added_label(git.added), minus = removed_label(git.removed);
+    enum { Branch, Ahead, Behind };
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float gaps = spacing * float(1 + !ahead.empty() + !behind.empty());
+    const float budget = ImGui::GetContentRegionAvail().x - numstat_width(plus, minus, mono) - gaps;
+    const std::size_t order[] = {Branch, Behind, Ahead};
+    const std::vector<float> room =
+        shrink_to_fit({strong_label_width(branch), label_width(ahead), label_width(behind)}, order, budget);
+    strong_label(fit_text(branch, room[Branch], strong_label_width), current_palette().foreground);
+    if (!ahead.empty()) {
         ImGui::SameLine();
-        colored_label(ahead_label(git.ahead), current_palette().success);
+        colored_label(fit_text(ahead, room[Ahead], label_width), current_palette().success);
     }
-    if (git.behind > 0) {
+    if (!behind.empty()) {
         ImGui::SameLine();
-        colored_label(behind_label(git.behind), current_palette().warning);
+        colored_label(fit_text(behind, room[Behind], label_width), current_palette().warning);
     }
-    numstat_labels(git.added, git.removed, mono);
+    numstat_labels(plus, minus, mono);
 }
 
 // One changed file; true when its path was clicked this frame.
@@ -72,14 +79,14 @@ void git_section(const RightPanelSnapshot& snapshot, const RightPanelServices& s
     ImGui::Dummy(ImVec2(0, 14));
     muted_label("GIT");
     if (!snapshot.git || !snapshot.git->is_repo) {
-        colored_label("Not a git repository", current_palette().muted);
+        wrapped_label("Not a git repository", current_palette().muted);
         return;
     }
     const GitStatus& git = *snapshot.git;
     git_header_row(git, services.mono);
     ImGui::Dummy(ImVec2(0, 4));
     if (git.files.empty()) {
-        colored_label("Working tree clean \u2728", current_palette().muted);
+        wrapped_label("Working tree clean \u2728", current_palette().muted);
         return;
     }
     std::optional<GitFileChange> clicked;

@@ -1,8 +1,11 @@
 #include "ui/sidebar_panel.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "text/unicode.h"
+#include "ui/text_fit.h"
 #include "ui/widgets.h"
 #include "version/version.h"
 
@@ -27,23 +30,19 @@ void hover_text(std::string_view text) {
     }
 }
 
-// Lays items out from the right edge of the row leftwards: each call places
-// the next item to the left of the previous one.
-class RightToLeft {
-public:
-    RightToLeft(float right, float top, float row_height) : x_(right), top_(top), height_(row_height) {}
-    // Positions the cursor for an item of this width, vertically centred.
-    void place(float width, float item_height) {
-        x_ -= width;
-        ImGui::SetCursorScreenPos(ImVec2(x_, top_ + (height_ - item_height) * 0.5f));
-    }
-    void gap(float width) { x_ -= width; }
-    void spacing() { x_ -= ImGui::GetStyle().ItemSpacing.x; }
-    float x() const { return x_; }
+constexpr float kTitleInset = 10;   // the title's distance from the row's left edge
+constexpr float kToolbarMargin = 6; // the last button's distance from the right edge
 
-private:
-    float x_, top_, height_;
-};
+const char* const kRelease = "\u2b06";
+
+std::string release_caption(const ReleaseBadge& release, bool compact) {
+    return compact ? std::string(kRelease) : std::string(kRelease) + " " + release.version;
+}
+
+// Puts the cursor at an item's left edge, vertically centred on the row.
+void place(float left, float row_top, float row_h, float item_h) {
+    ImGui::SetCursorScreenPos(ImVec2(left, row_top + (row_h - item_h) * 0.5f));
+}
 
 }  // namespace
 
@@ -71,44 +70,93 @@ ToolbarChoice import_export_menu() {
     return choice;
 }
 
-ToolbarChoice sidebar_toolbar(const SidebarHeaderView& header) {
+HeaderLayout layout_header(float left, float right, float title_width, std::span<const ToolbarItemWidth> items,
+                           float spacing) {
+    const std::size_t n = items.size();
+    HeaderLayout out;
+    out.compact.assign(n, false);
+    float widths = 0, compact_widths = 0;
+    for (const auto& it : items) {
+        widths += it.full;
+        compact_widths += std::min(it.compact, it.full);
+    }
+    // The gaps: one between each pair of items and one before the title.
+    float gap = spacing, margin = kToolbarMargin;
+    const float room = right - (left + kTitleInset);
+    float title_room = room - (widths + gap * float(n) + margin);
+    if (title_room < 0) {
+        for (std::size_t i = 0; i < n; ++i) out.compact[i] = items[i].compact < items[i].full;
+        widths = compact_widths;
+        title_room = room - (widths + gap * float(n) + margin);
+    }
+    if (title_room < 0 && n > 0) {
+        gap = std::max(0.0f, gap + title_room / float(n));
+        title_room = room - (widths + gap * float(n) + margin);
+    }
+    if (title_room < 0) {
+        margin = std::max(0.0f, margin + title_room);
+        title_room = room - (widths + gap * float(n) + margin);
+    }
+    out.title_room = std::clamp(title_width, 0.0f, std::max(0.0f, title_room));
+    float x = right - margin;
+    for (std::size_t i = 0; i < n; ++i) {
+        x -= out.compact[i] ? items[i].compact : items[i].full;
+        out.item_left.push_back(std::max(x, left));  // nothing leaves the row
+        x -= gap;
+    }
+    return out;
+}
+
+std::vector<ToolbarItemWidth> toolbar_item_widths(const SidebarHeaderView& header) {
+    auto fixed = [](const char* caption) {
+        const float w = text_button_width(caption);
+        return ToolbarItemWidth{w, w};
+    };
+    std::vector<ToolbarItemWidth> items{fixed("+"), fixed("\u2699")};
+    if (header.release)
+        items.push_back({text_button_width(release_caption(*header.release, false)),
+                         text_button_width(release_caption(*header.release, true))});
+    items.push_back(fixed("\u27f3"));
+    items.push_back(fixed("\u21c5"));
+    return items;
+}
+
+ToolbarChoice sidebar_toolbar(const SidebarHeaderView& header, const HeaderLayout& layout) {
     const Palette& p = current_palette();
     ToolbarChoice choice = ToolbarChoice::None;
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const float row_h = ImGui::GetFrameHeight();
     const float small_h = ImGui::GetFontSize();
-    RightToLeft lay(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x, start.y, row_h);
+    std::size_t k = 0;
+    auto next = [&](float item_h) {
+        if (k < layout.item_left.size()) place(layout.item_left[k], start.y, row_h, item_h);
+        return k < layout.compact.size() && layout.compact[k++];
+    };
 
-    lay.gap(6);
-    lay.place(text_button_width("+"), small_h);
+    next(small_h);
     if (ImGui::SmallButton("+")) choice = ToolbarChoice::NewTab;
     hover_text("New tab (Ctrl+Shift+T)");
 
-    lay.spacing();
-    lay.place(text_button_width("\u2699"), small_h);
+    next(small_h);
     if (ImGui::SmallButton("\u2699")) choice = ToolbarChoice::ToggleSettings;
     hover_text("Settings: palette, title, opacity (Ctrl+,)");
 
     if (header.release) {
         // The version is outside text: drawn as given, never part of the id.
-        const std::string caption = "\u2b06 " + header.release->version;
-        lay.spacing();
-        lay.place(text_button_width(caption), small_h);
+        const std::string caption = release_caption(*header.release, next(small_h));
         ImGui::PushStyleColor(ImGuiCol_Text, im(p.accent));
         if (text_button("##install", caption, true)) choice = ToolbarChoice::InstallUpdate;
         ImGui::PopStyleColor();
         hover_text(release_hover_text(*header.release));
     }
 
-    lay.spacing();
-    lay.place(text_button_width("\u27f3"), small_h);
+    next(small_h);
     ImGui::BeginDisabled(header.claude_update_running);
     if (small_button_colored("\u27f3", kClaudeOrange)) choice = ToolbarChoice::UpdateClaudeCode;
     ImGui::EndDisabled();
     hover_text("Update Claude Code: kills every running Claude, then runs `claude update`");
 
-    lay.spacing();
-    lay.place(text_button_width("\u21c5"), row_h);
+    next(row_h);
     if (ImGui::Button("\u21c5")) ImGui::OpenPopup("##import-export");
     hover_text("Import / export");
     if (ImGui::BeginPopup("##import-export")) {
@@ -126,11 +174,16 @@ void sidebar_header(SidebarHost& host) {
     const SidebarHeaderView header = host.header();
     const ImVec2 row = ImGui::GetCursorScreenPos();
     const float row_h = ImGui::GetFrameHeight();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    const std::string title = header_title(header.title);
+    const std::vector<ToolbarItemWidth> items = toolbar_item_widths(header);
+    const HeaderLayout layout =
+        layout_header(row.x, right, strong_label_width(title), items, ImGui::GetStyle().ItemSpacing.x);
     // Title, 10 px from the left, vertically centred on the row.
-    ImGui::SetCursorScreenPos(ImVec2(row.x + 10, row.y + (row_h - ImGui::GetFontSize()) * 0.5f));
-    strong_label(header_title(header.title), current_palette().accent);
+    ImGui::SetCursorScreenPos(ImVec2(row.x + kTitleInset, row.y + (row_h - ImGui::GetFontSize()) * 0.5f));
+    strong_label(fit_text(title, layout.title_room, strong_label_width), current_palette().accent);
     ImGui::SetCursorScreenPos(row);
-    const ToolbarChoice choice = sidebar_toolbar(header);
+    const ToolbarChoice choice = sidebar_toolbar(header, layout);
     if (choice != ToolbarChoice::None) host.toolbar(choice);
 }
 

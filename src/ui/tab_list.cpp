@@ -4,12 +4,16 @@
 #include <imgui_stdlib.h>
 
 #include "platform/desktop_words.h"
+#include "ui/text_fit.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
 namespace {
 
 constexpr float kRowHeight = 46.0f;
+constexpr const char* kIdleMark = "\u2733";
+constexpr const char* kDoneMark = "\u2713";
+constexpr const char* kBellMark = "\U0001f514";
 
 Rgba subtitle_color(SubtitleTone tone, const Palette& p) {
     switch (tone) {
@@ -70,62 +74,55 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
     if (halo) dl->AddRectFilled(ImVec2(x0 + 3.5f, y0 + 7), ImVec2(x0 + 11.5f, y1 - 7), im(scaled(stripe_color, 0.25f)), 4);
     dl->AddRectFilled(ImVec2(x0 + 6, y0 + 8), ImVec2(x0 + 9, y1 - 8), im(stripe_color), 2);
 
-    // Name and subtitle.
+    // Badges, right to left from x1 - 14; the texts end where they begin.
+    const RowMark mark = row_mark(row.flags);
+    const std::string ports = row.port_count > 0 ? "\u26a1" + std::to_string(row.port_count) : "";
+    const std::string hint = shows_shortcut_hint(i, hovered) ? "^" + std::to_string(i + 1) : "";
+    BadgeTextWidths widths;
+    widths.idle = text_width(13, kIdleMark);
+    widths.ports = ports.empty() ? 0 : text_width(11, ports);
+    widths.done = text_width(13, kDoneMark);
+    widths.bell = text_width(11, kBellMark);
+    widths.hint = hint.empty() ? 0 : text_width(10, hint);
+    const BadgeLayout badges = layout_badges(x1, row.activity, mark, widths);
+    for (const BadgePlace& b : badges.badges) {
+        const float x = b.x;
+        switch (b.kind) {
+        case BadgeKind::ClaudeIcon: paint_claude_icon(dl, x - 7, cy, 7.5f, t); break;
+        case BadgeKind::WaitingDot:
+            dl->AddCircleFilled(ImVec2(x - 6, cy), 6, im(scaled(p.danger, waiting_pulse(t))));
+            paint_text(dl, 10, ImVec2(x - 6, cy), ImVec2(0.5f, 0.5f), p.background, "!");
+            break;
+        case BadgeKind::IdleMark:
+            paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), scaled(kClaudeOrange, 0.6f), kIdleMark);
+            break;
+        case BadgeKind::Ports:
+            paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), row.ports_claude ? kClaudeOrange : p.success, ports);
+            break;
+        case BadgeKind::Done: paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), p.success, kDoneMark); break;
+        case BadgeKind::Bell: paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), p.warning, kBellMark); break;
+        case BadgeKind::Live: dl->AddCircleFilled(ImVec2(x - 3, cy), 3, im(scaled(p.accent, live_pulse(t)))); break;
+        case BadgeKind::Unseen: dl->AddCircleFilled(ImVec2(x - 3, cy), 3, im(p.muted)); break;
+        case BadgeKind::Hint: paint_text(dl, 10, ImVec2(x, cy), ImVec2(1, 0.5f), p.muted, hint); break;
+        }
+    }
+
+    // Name and subtitle, cut where the badges begin (the tooltip keeps the
+    // whole folder).
+    const float room = row_text_room(x0, badges);
     Rgba name_color = row.activity == ActivityState::NotRunning ? p.foreground : kClaudeOrange;
     if (!active) name_color = scaled(name_color, 0.75f);
-    paint_text(dl, 14, ImVec2(x0 + 18, y0 + 8), ImVec2(0, 0), name_color, row.name);
+    const TextWidth name_width = [](std::string_view s) { return text_width(14, s); };
+    const std::string shown_name = fit_text(row.name, room, name_width);
+    paint_text(dl, 14, ImVec2(x0 + 18, y0 + 8), ImVec2(0, 0), name_color, shown_name);
     const Subtitle sub = row_subtitle(row.activity, stripe, row.flags.unsent, row.git, row.folder, t);
-    paint_text(dl, 11, ImVec2(x0 + 18, y0 + 27), ImVec2(0, 0), subtitle_color(sub.tone, p), sub.text);
-
-    // Badges, right to left from x1 - 14.
-    float x = x1 - 14;
-    switch (row.activity) {
-    case ActivityState::Working:
-        paint_claude_icon(dl, x - 7, cy, 7.5f, t);
-        x -= 20;
-        break;
-    case ActivityState::Waiting:
-        dl->AddCircleFilled(ImVec2(x - 6, cy), 6, im(scaled(p.danger, waiting_pulse(t))));
-        paint_text(dl, 10, ImVec2(x - 6, cy), ImVec2(0.5f, 0.5f), p.background, "!");
-        x -= 20;
-        break;
-    case ActivityState::Idle:
-        paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), scaled(kClaudeOrange, 0.6f), "\u2733");
-        x -= 18;
-        break;
-    case ActivityState::NotRunning:
-        break;
-    }
-    if (row.port_count > 0) {
-        const std::string ports = "\u26a1" + std::to_string(row.port_count);
-        paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), row.ports_claude ? kClaudeOrange : p.success, ports);
-        x -= text_width(11, ports) + 6;
-    }
-    switch (row_mark(row.flags)) {
-    case RowMark::Done:
-        paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), p.success, "\u2713");
-        x -= 14;
-        break;
-    case RowMark::Bell:
-        paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), p.warning, "\U0001f514");
-        x -= 14;
-        break;
-    case RowMark::Live:
-        dl->AddCircleFilled(ImVec2(x - 3, cy), 3, im(scaled(p.accent, live_pulse(t))));
-        x -= 12;
-        break;
-    case RowMark::Unseen:
-        dl->AddCircleFilled(ImVec2(x - 3, cy), 3, im(p.muted));
-        x -= 12;
-        break;
-    case RowMark::None:
-        break;
-    }
-    if (shows_shortcut_hint(i, hovered))
-        paint_text(dl, 10, ImVec2(x, cy), ImVec2(1, 0.5f), p.muted, "^" + std::to_string(i + 1));
+    const TextWidth sub_width = [](std::string_view s) { return text_width(11, s); };
+    paint_text(dl, 11, ImVec2(x0 + 18, y0 + 27), ImVec2(0, 0), subtitle_color(sub.tone, p),
+               fit_text(sub.text, room, sub_width));
 
     if (hovered) {
         ImGui::BeginTooltip();
+        if (shown_name != row.name) label(row.name);
         label(row.folder);
         ImGui::EndTooltip();
     }

@@ -1,5 +1,7 @@
 #include "ui/tab_row_model.h"
 
+#include <algorithm>
+
 #include "ui/widgets.h"
 
 #include <cmath>
@@ -110,5 +112,36 @@ float waiting_pulse(float t) { return std::fabs(std::sin(3.0f * t)) * 0.65f + 0.
 float live_pulse(float t) { return std::fabs(std::sin(4.0f * t)) * 0.6f + 0.4f; }
 
 bool shows_shortcut_hint(std::size_t index, bool hovered) { return hovered && index < 9; }
+
+BadgeLayout layout_badges(float x1, ActivityState activity, RowMark mark, const BadgeTextWidths& widths) {
+    BadgeLayout out;
+    float x = x1 - 14;
+    out.left = x;
+    // Each badge: where it is drawn, how far it reaches left of that, and
+    // how far the cursor then moves.
+    auto add = [&](BadgeKind kind, float reach, float step) {
+        out.badges.push_back({kind, x});
+        out.left = std::min(out.left, x - reach);
+        x -= step;
+    };
+    switch (activity) {
+    case ActivityState::Working: add(BadgeKind::ClaudeIcon, 14, 20); break;  // the figure's legs spread 7 px
+    case ActivityState::Waiting: add(BadgeKind::WaitingDot, 12, 20); break;
+    case ActivityState::Idle: add(BadgeKind::IdleMark, widths.idle, 18); break;
+    case ActivityState::NotRunning: break;
+    }
+    if (widths.ports > 0) add(BadgeKind::Ports, widths.ports, widths.ports + 6);
+    switch (mark) {
+    case RowMark::Done: add(BadgeKind::Done, widths.done, 14); break;
+    case RowMark::Bell: add(BadgeKind::Bell, widths.bell, 14); break;
+    case RowMark::Live: add(BadgeKind::Live, 6, 12); break;
+    case RowMark::Unseen: add(BadgeKind::Unseen, 6, 12); break;
+    case RowMark::None: break;
+    }
+    if (widths.hint > 0) add(BadgeKind::Hint, widths.hint, widths.hint);
+    return out;
+}
+
+float row_text_room(float x0, const BadgeLayout& badges) { return std::max(0.0f, badges.left - 4 - (x0 + 18)); }
 
 }  // namespace orvane::ui

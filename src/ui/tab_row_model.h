@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/theme.h"
 #include "watchers/claude/activity.h"
@@ -92,5 +93,29 @@ float live_pulse(float t);     // abs(sin 4t) x 0.6 + 0.4
 
 // Rows 1 to 9 show "^n" while hovered.
 bool shows_shortcut_hint(std::size_t index, bool hovered);
+
+// The badge cluster at a row's right end, laid out from x1 - 14 leftwards:
+// the activity badge, the ports count, the one mark, then the shortcut hint.
+// Each badge is drawn at its `x` (its right end, or where its shape is
+// placed from); `left` is where the cluster begins.
+enum class BadgeKind { ClaudeIcon, WaitingDot, IdleMark, Ports, Done, Bell, Live, Unseen, Hint };
+struct BadgePlace {
+    BadgeKind kind;
+    float x;
+};
+struct BadgeLayout {
+    std::vector<BadgePlace> badges;
+    float left = 0;
+};
+// The widths of the badges drawn as text; 0 for the ports count and the
+// hint when the row shows none.
+struct BadgeTextWidths {
+    float idle = 0, ports = 0, done = 0, bell = 0, hint = 0;
+};
+BadgeLayout layout_badges(float x1, ActivityState activity, RowMark mark, const BadgeTextWidths& widths);
+
+// The room of the row's name and subtitle, which start at x0 + 18: up to
+// 4 px before the badges begin, so that no text runs under them.
+float row_text_room(float x0, const BadgeLayout& badges);
 
 }  // namespace orvane::ui

@@ -91,6 +91,12 @@ void strong_label(std::string_view text, Rgba color) {
     if (bold) ImGui::PopFont();
 }
 
+void wrapped_label(std::string_view text, Rgba color) {
+    ImGui::PushTextWrapPos(0.0f);
+    colored_label(text, color);
+    ImGui::PopTextWrapPos();
+}
+
 void small_label(std::string_view text, Rgba color) {
     ImFont* f = ImGui::GetFont();
     const float size = ImGui::GetFontSize() * 0.85f;
@@ -129,6 +135,22 @@ float text_button_width(std::string_view caption) {
     caption = fonts::toolkit_text(caption);
     return ImGui::CalcTextSize(caption.data(), caption.data() + caption.size(), false).x +
            ImGui::GetStyle().FramePadding.x * 2;
+}
+
+float label_width(std::string_view text) {
+    const std::string_view t = fonts::toolkit_text(text);
+    return ImGui::CalcTextSize(t.data(), t.data() + t.size(), false).x;
+}
+
+float label_width_in(ImFont* font, std::string_view text) {
+    if (font) ImGui::PushFont(font);
+    const float w = label_width(text);
+    if (font) ImGui::PopFont();
+    return w;
+}
+
+float strong_label_width(std::string_view text) {
+    return label_width_in(fonts::interface_font(fonts::Family::ProportionalBold), text);
 }
 
 bool window_waits_for_its_size() {

@@ -46,6 +46,8 @@ void muted_label(std::string_view text);
 void label(std::string_view text);
 void colored_label(std::string_view text, Rgba color);
 void strong_label(std::string_view text, Rgba color);
+// The same, wrapped at the right edge of the area.
+void wrapped_label(std::string_view text, Rgba color);
 // Readies the current font for a text field holding `text`: characters of
 // the toolkit's 16-bit range get their glyphs. A field edits the text
 // itself, so a character above U+FFFF cannot take a stand-in there.
@@ -61,6 +63,12 @@ void small_label(std::string_view text, Rgba color);
 bool text_button(const char* id, std::string_view caption, bool small = false);
 // The width such a button takes.
 float text_button_width(std::string_view caption);
+// The width of a label of this text in the current font.
+float label_width(std::string_view text);
+// The same in `font` at the current size (the current font when null).
+float label_width_in(ImFont* font, std::string_view text);
+// The width of a strong label (the bold face).
+float strong_label_width(std::string_view text);
 
 // Whether a window opened in the frame just drawn (a menu, a dialog, the
 // settings) is still hidden: the toolkit measures a new window for one frame

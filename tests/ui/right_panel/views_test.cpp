@@ -69,10 +69,12 @@ protected:
     // One frame of the panel in a full-size window at the origin.
     void frame(const RightPanelSnapshot& snap, const RightPanelServices& s, Outcome& out, ImVec2 mouse, bool down) {
         new_frame(mouse, down);
-        ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+        ImGui::SetNextWindowSize(ImVec2(width_, kHeight));
         ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
         RightPanelRequests req;
         right_panel_content(snap, s, diff_view, req, float(ImGui::GetTime()));
+        const ImGuiWindow* w = ImGui::GetCurrentWindow();
+        overrun_ = w->DC.CursorMaxPos.x - (w->Pos.x + ImGui::GetWindowContentRegionMax().x);
         ImGui::End();
         ImGui::Render();
         out.enable |= req.enable_hooks_requested;
@@ -112,6 +114,8 @@ protected:
     }
 
     ImGuiContext* ctx_ = nullptr;
+    float width_ = kWidth;
+    float overrun_ = 0;  // how far the last frame's items reached past the right edge
     std::optional<DiffView> diff_view;
     float enable_y = -1, update_y = -1;
 };
@@ -161,6 +165,31 @@ TEST_F(PanelViews, PortButtonsTargetTheListeningProcessAndItsUrl) {
     EXPECT_EQ(std::set<std::string>(o.copied.begin(), o.copied.end()),
               (std::set<std::string>{"http://localhost:3000", "http://localhost:5173"}));
     EXPECT_TRUE(o.diffs.empty());
+}
+
+TEST_F(PanelViews, LongRowsKeepTheirRightEndControlsInsideThePanel) {
+    // The right panel at its 200 px minimum, less its margins: the texts
+    // before the port buttons and the line totals give way, the buttons and
+    // totals stay at the right edge.
+    width_ = 176 + 16;
+    RightPanelSnapshot snap = base_snapshot();
+    snap.ports = {{40201, 4242, "python3-with-a-long-name", true}};
+    snap.git = GitStatus{.branch = "feature/a-branch-name-longer-than-the-panel", .ahead = 3, .behind = 2,
+                         .added = 12, .removed = 7, .is_repo = true};
+    Outcome o;
+    frame(snap, services(o), o, ImVec2(-1, -1), false);
+    EXPECT_LE(overrun_, 0);
+    o = sweep(snap, true, 300, 3, 3);
+    EXPECT_EQ(o.killed, std::vector<std::uint32_t>(o.killed.size(), 4242u));
+    EXPECT_FALSE(o.killed.empty());
+    EXPECT_FALSE(o.copied.empty());
+
+    // With room to spare nothing is cut and the same holds.
+    width_ = kWidth;
+    snap.ports = {{40201, 4242, "python3", true}};
+    snap.git->branch = "main";
+    frame(snap, services(o), o, ImVec2(-1, -1), false);
+    EXPECT_LE(overrun_, 0);
 }
 
 TEST_F(PanelViews, CopyWithoutAClipboardDoesNothing) {

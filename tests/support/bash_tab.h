@@ -10,6 +10,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,10 +27,11 @@ protected:
 
     void SetUp() override { start(); }
 
-    // Starts the program with `args` after its name and waits for its
-    // window and the keyboard focus. Skips without Xvfb; callers check
-    // started() before going on.
-    void start(std::vector<std::string> args = {}) {
+    // Starts the program with `args` after its name (and, when given, this
+    // text as its configuration file) and waits for its window and the
+    // keyboard focus. Skips without Xvfb; callers check started() before
+    // going on.
+    void start(std::vector<std::string> args = {}, const std::string& config_toml = {}) {
         ORVANE_E2E_REQUIRE_XVFB();
         std::string why;
         x = XServer::start(&why);
@@ -37,6 +40,10 @@ protected:
         o.args = std::move(args);
         o.env = {{"SHELL", "/bin/bash"}, {"PS1", "$ "}};
         app = std::make_unique<AppRun>(*x, o);
+        if (!config_toml.empty()) {
+            std::filesystem::create_directories(app->config_home() / "orvane");
+            std::ofstream(app->config_home() / "orvane" / "config.toml") << config_toml;
+        }
         ASSERT_TRUE(app->start());
         ASSERT_TRUE(app->wait_for_window()) << app->stderr_text();
         ASSERT_TRUE(app->focus());

@@ -20,19 +20,63 @@ Rgba diff_line_color(std::string_view line) {
     return scaled(p.foreground, 0.8f);
 }
 
-std::vector<std::string_view> split_diff_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
+namespace {
+
+// Calls `f` with each line in order, until it returns false: lines end at a
+// line feed, a carriage return before it removed; a final line feed starts
+// no empty last line.
+template <class F>
+void each_line(std::string_view text, F&& f) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        const bool last = end == std::string_view::npos;
-        if (last) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
+        if (!f(line)) return;
         start = end + 1;
     }
+}
+
+// The longest start of `s` of at most n bytes that ends between characters.
+std::size_t utf8_cut(std::string_view s, std::size_t n) {
+    while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return n;
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_diff_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    each_line(text, [&](std::string_view line) {
+        lines.push_back(line);
+        return true;
+    });
     return lines;
+}
+
+DiffLines diff_lines(std::string_view text) {
+    DiffLines out;
+    each_line(text, [&](std::string_view line) {
+        if (out.spans.size() == kDiffMaxLines) {
+            out.capped = true;
+            return false;
+        }
+        const std::size_t begin = out.buffer.size();
+        if (line.size() > kDiffMaxLineBytes) {
+            out.buffer.append(line.substr(0, utf8_cut(line, kDiffMaxLineBytes)));
+            out.buffer.append("\u2026");
+        } else {
+            out.buffer.append(line);
+        }
+        out.spans.emplace_back(begin, out.buffer.size() - begin);
+        return true;
+    });
+    return out;
+}
+
+std::string diff_cap_notice(std::size_t shown) {
+    return "diff too large, first " + std::to_string(shown) + " lines shown";
 }
 
 std::string diff_window_title(std::string_view path) { return "\u0394 " + std::string(path); }
@@ -70,29 +114,41 @@ void spinner(float t) {
     dl->PathStroke(im(current_palette().foreground), 0, std::max(1.0f, size * 0.12f));
 }
 
-void diff_window_content(const std::optional<std::string>& text, ImFont* mono, float t) {
-    if (!text) {
+void diff_window_content(const DiffLines* lines, ImFont* mono, float t) {
+    if (!lines) {
         spinner(t);
         return;
     }
     if (mono) ImGui::PushFont(mono);
     // Every line is one label of the same height, so only the visible ones
-    // are laid out.
-    const std::vector<std::string_view> lines = split_diff_lines(*text);
+    // are laid out; the notice, when the diff was cut, comes last.
+    const std::size_t n = lines->size();
     ImGuiListClipper clipper;
-    clipper.Begin(int(lines.size()));
+    clipper.Begin(int(n + (lines->capped ? 1 : 0)));
     while (clipper.Step())
-        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i)
-            colored_label(lines[std::size_t(i)], diff_line_color(lines[std::size_t(i)]));
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            if (std::size_t(i) == n) {
+                colored_label(diff_cap_notice(n), current_palette().warning);
+                continue;
+            }
+            const std::string_view line = lines->line(std::size_t(i));
+            colored_label(line, diff_line_color(line));
+        }
     clipper.End();
     if (mono) ImGui::PopFont();
 }
 
-bool show_diff_window(const DiffView& view, ImFont* mono, float t, bool* focused) {
-    std::optional<std::string> text;
-    {
-        std::lock_guard g(view.text->lock);
-        text = view.text->value;
+bool show_diff_window(DiffView& view, ImFont* mono, float t, bool* focused) {
+    if (!view.lines) {
+        std::optional<std::string> text;
+        {
+            // The loader stores its text once; the window takes it over, so
+            // that a huge diff is held only as the lines it keeps.
+            std::lock_guard g(view.text->lock);
+            text = std::move(view.text->value);
+            view.text->value.reset();
+        }
+        if (text) view.lines = std::make_shared<const DiffLines>(diff_lines(*text));
     }
     bool open = true;
     ImGui::SetNextWindowSize(ImVec2(720, 520), ImGuiCond_FirstUseEver);
@@ -100,7 +156,7 @@ bool show_diff_window(const DiffView& view, ImFont* mono, float t, bool* focused
     const bool shown = ImGui::Begin("###diff-window", &open);
     paint_title(ImGui::GetCurrentWindow(), diff_window_title(view.path));
     if (focused) *focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
-    if (shown) diff_window_content(text, mono, t);
+    if (shown) diff_window_content(view.lines.get(), mono, t);
     ImGui::End();
     return open;
 }

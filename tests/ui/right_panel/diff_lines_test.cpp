@@ -69,3 +69,38 @@ TEST(DiffWindowTitle, IsTheDeltaAndThePathAsGiven) {
     EXPECT_EQ(diff_window_title("src/a.cpp"), "\u0394 src/a.cpp");
     EXPECT_EQ(diff_window_title("odd###name%s"), "\u0394 odd###name%s");
 }
+
+TEST(DiffLines, AHugeDiffKeepsItsFirstLinesAndSaysSo) {
+    std::string text;
+    for (std::size_t i = 0; i < kDiffMaxLines + 500; ++i) text += "+line " + std::to_string(i) + "\n";
+    const DiffLines big = diff_lines(text);
+    ASSERT_EQ(big.size(), kDiffMaxLines);
+    EXPECT_TRUE(big.capped);
+    EXPECT_EQ(big.line(0), "+line 0");
+    EXPECT_EQ(big.line(kDiffMaxLines - 1), "+line " + std::to_string(kDiffMaxLines - 1));
+    EXPECT_EQ(diff_cap_notice(20000), "diff too large, first 20000 lines shown");
+
+    // Exactly as many lines as are kept: all of them, and no notice.
+    text.clear();
+    for (std::size_t i = 0; i < kDiffMaxLines; ++i) text += "-x\r\n";
+    EXPECT_FALSE(diff_lines(text).capped);
+
+    // A line longer than the cut ends in "…" between whole characters.
+    std::string wide = "+";
+    for (int i = 0; i < 3000; ++i) wide += "\u00e9";
+    const DiffLines cut = diff_lines(wide + "\r\nnext");
+    ASSERT_EQ(cut.size(), 2u);
+    const std::string_view first = cut.line(0);
+    EXPECT_TRUE(first.ends_with("\u2026"));
+    EXPECT_LE(first.size(), kDiffMaxLineBytes + 3);
+    EXPECT_EQ((first.size() - 3 - 1) % 2, 0u);  // "+" and two-byte characters only
+    EXPECT_EQ(cut.line(1), "next");
+
+    // A small diff keeps exactly the lines of the split rule.
+    const std::string_view small = "--- a/x\n+++ b/x\n@@ -1 +1 @@\n-old\r\n+new\n\n";
+    const DiffLines kept = diff_lines(small);
+    const auto split = split_diff_lines(small);
+    ASSERT_EQ(kept.size(), split.size());
+    for (std::size_t i = 0; i < split.size(); ++i) EXPECT_EQ(kept.line(i), split[i]);
+    EXPECT_FALSE(kept.capped);
+}

@@ -288,6 +288,31 @@ TEST_F(PanelViews, DiffWindowClosesOnItsCloseButton) {
     EXPECT_TRUE(closed);
 }
 
+TEST_F(PanelViews, DiffWindowSplitsOnceAndLaysOutOnlyTheVisibleLines) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 800);
+    DiffView view{"big.txt", make_shared_cell<std::optional<std::string>>()};
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "+a line of an untracked file, number " + std::to_string(i) + "\n";
+    view.text->value = std::move(text);
+    const auto draw = [&] {
+        new_frame(ImVec2(-1, -1), false);
+        show_diff_window(view, nullptr, 0);
+        ImGui::Render();
+        return ImGui::FindWindowByName("###diff-window")->DrawList->VtxBuffer.Size;
+    };
+    const int vertices = draw();
+    // The window took the text over once, capped, and keeps its lines.
+    ASSERT_TRUE(view.lines);
+    EXPECT_TRUE(view.lines->capped);
+    EXPECT_EQ(view.lines->size(), kDiffMaxLines);
+    EXPECT_FALSE(view.text->value);
+    const DiffLines* lines = view.lines.get();
+    draw();
+    EXPECT_EQ(view.lines.get(), lines);
+    // About a window's height of lines is drawn, not twenty thousand.
+    EXPECT_LT(vertices, 40 * 60 * 4 * 2);
+}
+
 TEST_F(PanelViews, DiffWindowTitleShowsTheWholePathUnderOneFixedId) {
     ImGui::GetIO().DisplaySize = ImVec2(1280, 800);
     // A "##" in the path must neither cut the caption nor name another

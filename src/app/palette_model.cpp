@@ -72,15 +72,25 @@ void run_command_palette(App& app, Frame& frame) {
     std::vector<ui::PaletteRowView> rows;
     rows.reserve(items.size());
     for (const auto& it : items) rows.push_back({it.label, it.hint});
-    std::optional<std::size_t> chosen = keys.chosen;
     std::optional<std::size_t> clicked;
+    const std::string query_before = st.query;
     ui::command_palette_box(st.query, st.selected, rows, clicked);
-    if (clicked) chosen = clicked;  // a click replaces a choice made with Enter
+
+    // Enter acts on the list of the query as it stands after this frame's
+    // typing, whose first row is then the highlighted one; a click acts on
+    // the rows it hit, those drawn.
+    std::optional<PaletteItem> chosen;
+    if (clicked && *clicked < items.size()) {
+        chosen = items[*clicked];  // a click replaces a choice made with Enter
+    } else if (keys.chosen) {
+        if (st.query != query_before) items = build_palette_items(app);
+        if (st.selected < items.size()) chosen = items[st.selected];
+    }
 
     if (keys.escape) app.palette.reset();
-    if (chosen && *chosen < items.size()) {
+    if (chosen) {
         app.palette.reset();
-        app.run_action(frame, items[*chosen].action, items[*chosen].argument);
+        app.run_action(frame, chosen->action, chosen->argument);
     }
 }
 

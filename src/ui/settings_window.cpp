@@ -105,11 +105,17 @@ void settings_window(Config& config, SettingsOutcome& out, SettingsContext& ctx)
     const float slider_width = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize("Background opacity").x -
                                ImGui::GetStyle().ItemInnerSpacing.x;
     ImGui::SetNextItemWidth(std::max(1.0f, slider_width));
-    if (ImGui::SliderFloat("Background opacity", &config.background_opacity, 0.0f, 1.0f)) out.changed = true;
+    // Both sliders keep a typed value (Ctrl+click) inside their range, and
+    // the value is clamped again before it is stored.
+    float opacity = config.background_opacity;
+    if (ImGui::SliderFloat("Background opacity", &opacity, 0.0f, 1.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp)) {
+        config.background_opacity = std::clamp(opacity, 0.0f, 1.0f);
+        out.changed = true;
+    }
     hover_text("Below 1.0 the desktop wallpaper shows through");
     float size = config.font_size;
     ImGui::SetNextItemWidth(std::max(1.0f, slider_width));
-    if (ImGui::SliderFloat("Font size", &size, 8.0f, 40.0f, "%.0f")) {
+    if (ImGui::SliderFloat("Font size", &size, 8.0f, 40.0f, "%.0f", ImGuiSliderFlags_AlwaysClamp)) {
         // Whole steps between 8 and 40.
         size = std::clamp(std::round(size), 8.0f, 40.0f);
         if (size != config.font_size) {

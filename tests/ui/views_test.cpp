@@ -560,6 +560,41 @@ TEST(SettingsView, TheInstallButtonShowsOnlyWithAReleaseAndRequestsTheInstaller)
     EXPECT_FALSE(o.changed);
 }
 
+TEST(SettingsView, SlidersKeepATypedValueInsideTheirRange) {
+    // Ctrl+click turns a slider into a text field; what is typed there is
+    // clamped to the slider's range before it reaches the setting.
+    struct Case {
+        const char* label;
+        const char* typed;
+        float Config::*field;
+        float want;
+    } cases[] = {
+        {"Background opacity", "7.5", &Config::background_opacity, 1.0f},
+        {"Background opacity", "-3", &Config::background_opacity, 0.0f},
+        {"Background opacity", "0.25", &Config::background_opacity, 0.25f},
+        {"Font size", "99", &Config::font_size, 40.0f},
+        {"Font size", "2", &Config::font_size, 8.0f},
+    };
+    for (const Case& c : cases) {
+        SettingsBench b;
+        b.frame(ImVec2(-1, -1), -1);
+        const auto at = b.locate(b.id(c.label));
+        ASSERT_TRUE(at) << c.label;
+        ImGuiIO& io = b.gui.io();
+        io.KeyCtrl = true;
+        b.click(*at);
+        io.KeyCtrl = false;
+        b.frame(*at, -1);
+        io.AddInputCharactersUTF8(c.typed);
+        b.frame(*at, -1);
+        io.KeysDown[keys::Enter] = true;
+        b.frame(*at, -1);
+        io.KeysDown[keys::Enter] = false;
+        b.frame(ImVec2(-1, -1), -1);
+        EXPECT_FLOAT_EQ(b.config.*c.field, c.want) << c.label << " typed " << c.typed;
+    }
+}
+
 TEST(SettingsView, SliderLabelsStayInsideTheWindow) {
     SettingsBench b;
     b.frame(ImVec2(-1, -1), -1);

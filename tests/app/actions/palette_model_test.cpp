@@ -94,3 +94,15 @@ TEST_F(PaletteFrames, ChoosingARowRunsItsActionOnce) {
     EXPECT_EQ(app->config.show_right_panel, !panel);
     EXPECT_FALSE(app->palette);
 }
+
+TEST_F(PaletteFrames, EnterTypedWithTheQueryInOneFrameActsOnTheNewList) {
+    app->palette = PaletteState{"", 0};
+    run();  // the query field asks for the keyboard focus, and has it from the next frame
+    run();
+    const bool panel = app->config.show_right_panel;
+    ImGui::GetIO().AddInputCharactersUTF8("toggle ports");
+    run(press(k::Enter));
+    EXPECT_FALSE(app->settings_open);  // the first row of the unfiltered list
+    EXPECT_EQ(app->config.show_right_panel, !panel);
+    EXPECT_FALSE(app->palette);
+}

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/frame_pacer.h"
+#include "app/frame_settle.h"
 #include "app/repaint_sink.h"
 #include "terminal/fonts/setup_fonts.h"
 #include "ui/widgets.h"
@@ -244,10 +245,13 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     FramePacer pacer;
     FrameFence fence;
     bool paint = true;  // the first frame always paints
-    // The toolkit settles hover and layout one frame after input. That frame
-    // waits a refresh, so the shell's echo of a key, arriving meanwhile, is
-    // the one that settles it instead of queueing behind an extra frame.
+    // After input the toolkit needs frames to settle hover, layout and what a
+    // click opened or closed: they follow until the picture stops changing,
+    // each a refresh after the last, so the shell's echo of a key, arriving
+    // meanwhile, is the one that settles it instead of queueing behind an
+    // extra frame.
     std::int64_t settle_at = FramePacer::kNever;
+    FrameSettle settle;
     bool measure_again = false;  // a window that opened hidden needs the next frame
     int measured_in_a_row = 0;
     // When the next paced frame may start: what was asked for, no earlier
@@ -285,7 +289,8 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         pacer.started(start, !(paint || measure_again || had_input || closing));
         paint = false;
         measure_again = false;
-        settle_at = had_input ? start + FramePacer::kRefreshNs : FramePacer::kNever;
+        const bool settling = settle_at != FramePacer::kNever;
+        settle_at = FramePacer::kNever;
 
         Frame frame;
         frame.now = Clock::now();
@@ -331,6 +336,8 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
 
         apply_commands(window, frame.commands, *sink);
         if (closing && !frame.commands.cancel_close) break;
+        if (settle.another(picture_digest(ImGui::GetDrawData()), had_input, settling))
+            settle_at = start + FramePacer::kRefreshNs;
         // A window that opened in this frame shows in the next one; a few in
         // a row at most, so that nothing can keep the loop spinning.
         const bool measuring = ui::window_waits_for_its_size();

@@ -26,13 +26,16 @@ float side_panel(const SidePanel& panel, float window_width, float window_height
                              ImGuiWindowFlags_NoScrollbar;
     if (!panel.scroll_with_mouse) flags |= ImGuiWindowFlags_NoScrollWithMouse;
     float shown = start;
-    if (ImGui::Begin(panel.id, nullptr, flags)) {
+    const bool open = ImGui::Begin(panel.id, nullptr, flags);
+    // The margin, border and fill are the panel's own: the tooltips, menus
+    // and popups opened inside it keep the toolkit's padding and frame.
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+    if (open) {
         content();
         shown = ImGui::GetWindowWidth();
     }
     ImGui::End();
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor();
     return shown;
 }
 

@@ -27,6 +27,12 @@ std::uint8_t round_channel(float x) {
     return static_cast<std::uint8_t>(x);
 }
 
+// An opaque colour between a and b: b's share is f.
+Rgba mix(Rgba a, Rgba b, float f) {
+    auto ch = [&](std::uint8_t x, std::uint8_t y) { return round_channel(float(x) + (float(y) - float(x)) * f + 0.5f); };
+    return Rgba{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), 255};
+}
+
 ImVec4 to_imvec4(Rgba c) {
     if (c.a == 0) return ImVec4(0, 0, 0, 0);
     const float a = c.a / 255.0f;
@@ -99,6 +105,60 @@ void apply_palette_visuals(ImGuiStyle& style) {
     c[ImGuiCol_WindowBg] = to_imvec4(v.window_fill);
     c[ImGuiCol_PopupBg] = to_imvec4(v.window_fill);
     c[ImGuiCol_ChildBg] = to_imvec4(v.panel_fill);
+
+    // Everything else the toolkit draws follows the palette as well, so that
+    // no widget keeps the toolkit's own blue on any palette.
+    const Palette& p = current_palette();
+    auto set = [&](ImGuiCol col, Rgba colour) { c[col] = to_imvec4(colour); };
+    constexpr Rgba clear{0, 0, 0, 0};
+    set(ImGuiCol_TextDisabled, p.muted);
+    // Scroll areas show the fill of the panel they are in, whose opacity
+    // follows the background opacity.
+    set(ImGuiCol_ChildBg, clear);
+    set(ImGuiCol_BorderShadow, clear);
+    set(ImGuiCol_FrameBgHovered, mix(p.background, p.accent, 0.12f));
+    set(ImGuiCol_FrameBgActive, mix(p.background, p.accent, 0.22f));
+    set(ImGuiCol_TitleBg, p.panel);
+    set(ImGuiCol_TitleBgActive, mix(p.surface, p.accent, 0.22f));
+    set(ImGuiCol_TitleBgCollapsed, p.panel);
+    set(ImGuiCol_MenuBarBg, p.panel);
+    set(ImGuiCol_ScrollbarGrab, scaled(p.muted, 0.5f));
+    set(ImGuiCol_ScrollbarGrabHovered, scaled(p.muted, 0.75f));
+    set(ImGuiCol_ScrollbarGrabActive, p.muted);
+    set(ImGuiCol_CheckMark, p.accent);
+    set(ImGuiCol_SliderGrab, scaled(p.accent, 0.8f));
+    set(ImGuiCol_SliderGrabActive, p.accent);
+    set(ImGuiCol_Button, mix(p.surface, p.accent, 0.18f));
+    set(ImGuiCol_ButtonHovered, mix(p.surface, p.accent, 0.32f));
+    set(ImGuiCol_ButtonActive, mix(p.surface, p.accent, 0.46f));
+    // A hovered row is a faint wash, unlike the accent of a selected one.
+    set(ImGuiCol_HeaderHovered, scaled(p.foreground, 0.08f));
+    set(ImGuiCol_HeaderActive, scaled(p.accent, 0.6f));
+    set(ImGuiCol_SeparatorHovered, scaled(p.accent, 0.6f));
+    set(ImGuiCol_SeparatorActive, p.accent);
+    set(ImGuiCol_ResizeGrip, scaled(p.accent, 0.2f));
+    set(ImGuiCol_ResizeGripHovered, scaled(p.accent, 0.6f));
+    set(ImGuiCol_ResizeGripActive, scaled(p.accent, 0.9f));
+    set(ImGuiCol_Tab, p.surface);
+    set(ImGuiCol_TabHovered, mix(p.surface, p.accent, 0.32f));
+    set(ImGuiCol_TabActive, mix(p.surface, p.accent, 0.22f));
+    set(ImGuiCol_TabUnfocused, p.panel);
+    set(ImGuiCol_TabUnfocusedActive, p.surface);
+    set(ImGuiCol_PlotLines, scaled(p.foreground, 0.6f));
+    set(ImGuiCol_PlotLinesHovered, p.warning);
+    set(ImGuiCol_PlotHistogram, p.accent);
+    set(ImGuiCol_PlotHistogramHovered, p.warning);
+    set(ImGuiCol_TableHeaderBg, p.surface);
+    set(ImGuiCol_TableBorderStrong, scaled(p.muted, 0.6f));
+    set(ImGuiCol_TableBorderLight, p.surface);
+    set(ImGuiCol_TableRowBg, clear);
+    set(ImGuiCol_TableRowBgAlt, scaled(p.foreground, 0.04f));
+    set(ImGuiCol_DragDropTarget, p.warning);
+    set(ImGuiCol_NavHighlight, p.accent);
+    set(ImGuiCol_NavWindowingHighlight, scaled(p.foreground, 0.7f));
+    set(ImGuiCol_NavWindowingDimBg, scaled(p.background, 0.5f));
+    // The backdrop behind a dialog darkens the interface.
+    set(ImGuiCol_ModalWindowDimBg, scaled(p.background, 0.6f));
 }
 
 void apply_palette_visuals(ImGuiContext* context) {

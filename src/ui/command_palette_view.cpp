@@ -59,7 +59,11 @@ bool command_palette_row(std::string_view label, bool selected, std::string_view
     const std::string_view shown = fonts::toolkit_text(label);
     dl->AddText(ImVec2(start.x + pad, start.y), im(text_color), shown.data(), shown.data() + shown.size());
     const float size = ImGui::GetFontSize() * 0.85f;
-    paint_text_at_toolkit_size(dl, size, ImVec2(end.x - pad, (start.y + end.y) * 0.5f), ImVec2(1, 0.5f), p.muted, hint);
+    // On the selected row's accent fill the muted colour would all but
+    // vanish; the hint there takes the label's colour, a little dimmer.
+    const Rgba hint_color = selected ? scaled(p.foreground, 0.85f) : p.muted;
+    paint_text_at_toolkit_size(dl, size, ImVec2(end.x - pad, (start.y + end.y) * 0.5f), ImVec2(1, 0.5f), hint_color,
+                               hint);
     return clicked;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "config/theme.h"
 
@@ -71,7 +72,7 @@ Rgba premultiplied(const ImVec4& c) {
     return Rgba{ch(c.x * c.w), ch(c.y * c.w), ch(c.z * c.w), ch(c.w)};
 }
 
-TEST(PaletteVisuals, EightVisualsOnTheDarkDefault) {
+TEST(PaletteVisuals, EightVisualsFromThePaletteSlots) {
     ImGuiContext* ctx = ImGui::CreateContext();
     ImGuiStyle dark;
     ImGui::StyleColorsDark(&dark);
@@ -90,20 +91,48 @@ TEST(PaletteVisuals, EightVisualsOnTheDarkDefault) {
         EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_TextSelectedBg]), scaled(p.accent, 0.5f));
         EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_Header]), scaled(p.accent, 0.5f));
         EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_WindowBg]), p.surface);
-        EXPECT_EQ(premultiplied(s.Colors[ImGuiCol_ChildBg]), p.panel);
         EXPECT_EQ(current_visuals().hyperlink, p.accent);
         EXPECT_EQ(s.WindowBorderSize, dark.WindowBorderSize);
         EXPECT_EQ(s.FrameRounding, dark.FrameRounding);
-        for (int col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_FrameBgHovered, ImGuiCol_TitleBg}) {
-            const ImVec4 a = s.Colors[col], b = dark.Colors[col];
-            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << col;
-        }
     }
     {
         ActivePalette neon(0);
         apply_palette_visuals(ctx);
         EXPECT_EQ(premultiplied(ImGui::GetStyle().Colors[ImGuiCol_Text]), (Rgba{194, 196, 217, 217}));
         EXPECT_EQ(premultiplied(ImGui::GetStyle().Colors[ImGuiCol_TextSelectedBg]), (Rgba{0, 115, 128, 128}));
+    }
+    ImGui::DestroyContext(ctx);
+}
+
+TEST(PaletteVisuals, EveryToolkitColourFollowsThePalette) {
+    // Under two palettes that differ in every slot, every colour the toolkit
+    // draws differs too: none is left at a constant of the toolkit's own,
+    // such as its blue buttons and title bars. Only the see-through ones
+    // stay the same.
+    ImGuiContext* ctx = ImGui::CreateContext();
+    auto colours = [&](std::size_t palette) {
+        ActivePalette active(palette);
+        apply_palette_visuals(ctx);
+        std::vector<Rgba> out;
+        for (int col = 0; col < ImGuiCol_COUNT; ++col) out.push_back(premultiplied(ImGui::GetStyle().Colors[col]));
+        return out;
+    };
+    const std::vector<Rgba> neon = colours(0), ember = colours(4);
+    for (int col = 0; col < ImGuiCol_COUNT; ++col) {
+        if (col == ImGuiCol_ChildBg || col == ImGuiCol_BorderShadow || col == ImGuiCol_TableRowBg) {
+            // Scroll areas show their panel's fill, opacity included.
+            EXPECT_EQ(neon[std::size_t(col)].a, 0) << ImGui::GetStyleColorName(col);
+            continue;
+        }
+        EXPECT_NE(neon[std::size_t(col)], ember[std::size_t(col)]) << ImGui::GetStyleColorName(col);
+    }
+    // The modal backdrop darkens: a see-through cover no lighter than the
+    // terminal background.
+    for (std::size_t i = 0; i < palettes.size(); ++i) {
+        const Rgba dim = colours(i)[ImGuiCol_ModalWindowDimBg];
+        EXPECT_GT(dim.a, 80) << palettes[i].name;
+        EXPECT_LE(dim.r + dim.g + dim.b, palettes[i].background.r + palettes[i].background.g + palettes[i].background.b)
+            << palettes[i].name;
     }
     ImGui::DestroyContext(ctx);
 }

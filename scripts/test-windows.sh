@@ -7,4 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/build-windows.sh
 BUILD="${ORVANE_WINDOWS_BUILD_DIR:-build-windows}"
 export WINEPREFIX="$(cd "$BUILD" && pwd)/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-env -u DISPLAY ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+# Wine 8 now and then aborts in its loader as a passed test exits (ld.so's
+# "dl-fini.c" assertion); such a test is run once more on its own.
+env -u DISPLAY ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" ||
+  env -u DISPLAY ctest --test-dir "$BUILD" --output-on-failure --rerun-failed

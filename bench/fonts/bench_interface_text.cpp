@@ -12,6 +12,7 @@
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_text.h"
 #include "terminal/fonts/setup_fonts.h"
+#include "support/toolkit_frame.h"
 
 using namespace orvane;
 
@@ -20,26 +21,8 @@ namespace {
 bool smoke() { return std::getenv("ORVANE_BENCH_SMOKE") != nullptr; }
 
 struct Fixture {
-    ImGuiContext* ctx = nullptr;
-    ImFont* font = nullptr;
-
-    Fixture() {
-        fonts::use_texture_sink(std::make_unique<fonts::MemoryTextureSink>());
-        ctx = ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        fonts::setup_fonts(ctx, std::nullopt);
-        unsigned char* px;
-        int w, h;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-        ImGui::GetIO().DisplaySize = ImVec2(2000, 1200);
-        ImGui::GetIO().DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-        font = fonts::interface_font(fonts::Family::Proportional);
-    }
-    ~Fixture() {
-        ImGui::EndFrame();
-        ImGui::DestroyContext(ctx);
-    }
+    bench::ToolkitFrame toolkit;
+    ImFont* font = fonts::interface_font(fonts::Family::Proportional);
 };
 
 // Per row: a name, a subtitle and a badge; the git list's paths after them.

@@ -13,6 +13,7 @@
 #include "terminal/fonts/setup_fonts.h"
 #include "terminal/view/grid_paint.h"
 #include "terminal/view/imgui_painter.h"
+#include "support/toolkit_frame.h"
 #include "terminal/view/utf8_out.h"
 
 using namespace orvane;
@@ -24,25 +25,7 @@ bool smoke() { return std::getenv("ORVANE_BENCH_SMOKE") != nullptr; }
 struct Fixture {
     std::size_t cols = smoke() ? 20 : 200, rows = smoke() ? 6 : 60;
     term::Terminal term{term::Dimensions{cols, rows}, 1000};
-    ImGuiContext* ctx = nullptr;
-
-    Fixture() {
-        fonts::use_texture_sink(std::make_unique<fonts::MemoryTextureSink>());
-        ctx = ImGui::CreateContext();
-        ImGui::GetIO().IniFilename = nullptr;
-        fonts::setup_fonts(ctx, std::nullopt);
-        unsigned char* px;
-        int w, h;
-        ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
-        // A frame in progress, so the draw lists' shared data is set up.
-        ImGui::GetIO().DisplaySize = ImVec2(2000, 1200);
-        ImGui::GetIO().DeltaTime = 1.0f / 60;
-        ImGui::NewFrame();
-    }
-    ~Fixture() {
-        ImGui::EndFrame();
-        ImGui::DestroyContext(ctx);
-    }
+    bench::ToolkitFrame toolkit;
 
     // Every cell filled: words in changing 256-colour foregrounds and
     // backgrounds, some bold and underlined.

@@ -16,9 +16,6 @@
 
 namespace orvane {
 
-class App;
-struct Frame;
-
 struct PaletteItem {
     Action action = Action::None;
     std::uint64_t argument = 0;
@@ -29,8 +26,6 @@ struct PaletteItem {
 // The matching rows for a query that the caller has already lower-cased.
 std::vector<PaletteItem> build_palette_items(std::string_view lowered_query, std::span<const CommandEntry> commands,
                                              std::span<const std::string> tab_names);
-// The same for the App's open palette and its tabs.
-std::vector<PaletteItem> build_palette_items(const App& app);
 
 // The highlighted row kept on the list: at most the last row, 0 without rows.
 std::size_t clamp_palette_selection(std::size_t selected, std::size_t count);
@@ -42,9 +37,5 @@ struct PaletteKeys {
 // Takes the arrow keys, Enter and Escape (Ctrl up; Shift and Alt ignored)
 // from the frame's input and moves `selected`.
 PaletteKeys take_palette_keys(platform::InputEvents& input, std::size_t& selected, std::size_t count);
-
-// The frame's palette step while the palette is open: rows, keys, the box,
-// then closing and running a choice.
-void run_command_palette(App& app, Frame& frame);
 
 }  // namespace orvane

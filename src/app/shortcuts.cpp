@@ -1,9 +1,5 @@
 #include "app/shortcuts.h"
 
-#include <GLFW/glfw3.h>
-
-#include "app/app.h"
-
 namespace orvane {
 namespace {
 
@@ -103,24 +99,6 @@ ShortcutScan scan_shortcuts(platform::InputEvents& input, const ShortcutGate& ga
     for (const Shortcut& s : go_to_tab_shortcuts)
         if (take_shortcut(input, s, key_name)) scan.hits.push_back({s.action, s.argument});
     return scan;
-}
-
-void dispatch_shortcuts(App& app, Frame& frame) {
-    ShortcutGate gate;
-    gate.palette_open = app.palette.has_value();
-    gate.settings_open = app.settings_open;
-    gate.rename_open = app.rename.has_value();
-    gate.confirm_open = !app.pending_confirm.is_none() || app.confirm_claude_update;
-    // The window system names the keys in the user's layout (nullptr for
-    // every key while it is not up).
-    ShortcutScan scan = scan_shortcuts(frame.input, gate, glfwGetKeyName);
-    if (scan.close_palette) app.palette.reset();
-    for (ShortcutHit hit : scan.hits) {
-        // A RenameTab earlier in this frame already opened the field.
-        if (hit.action == Action::RenameTab && app.rename) continue;
-        if (hit.action == Action::GoToTab && hit.argument == kLastTabArgument) hit.argument = app.tab_count() - 1;
-        app.run_action(frame, hit.action, hit.argument);
-    }
 }
 
 }  // namespace orvane

@@ -1,6 +1,5 @@
-// The global keyboard shortcuts: the table, how a key press matches an
-// entry, and the frame's dispatch through App::run_action. A press a
-// shortcut takes is marked taken, so neither the widgets nor the terminal
+// The global keyboard shortcuts: the table and how a key press matches an
+// entry. A press a shortcut takes is marked taken, so neither the widgets nor the terminal
 // view see it.
 #pragma once
 #include <array>
@@ -11,9 +10,6 @@
 #include "platform/input_events.h"
 
 namespace orvane {
-
-class App;
-struct Frame;
 
 // One entry: the modifiers it names, the key codes that stand for its
 // logical key (a second one for the keypad's twin, else Unknown), and what
@@ -71,8 +67,5 @@ struct ShortcutScan {
 // Tests the entries the gate allows and takes what matched.
 ShortcutScan scan_shortcuts(platform::InputEvents& input, const ShortcutGate& gate,
                             KeyNameLookup key_name = nullptr);
-
-// The frame's shortcut step: scan, then run the hits in order.
-void dispatch_shortcuts(App& app, Frame& frame);
 
 }  // namespace orvane

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/command_line.h"
-#include "app/gui_host.h"
-#include "app/icon.h"
+#include "app/state/app.h"
+#include "app/cli/command_line.h"
+#include "app/host/gui_host.h"
+#include "app/host/icon.h"
 
 using namespace orvane;
 

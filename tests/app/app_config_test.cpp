@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.h"
+#include "app/state/app.h"
 #include "support/app_fixture.h"
 #include "support/file_text.h"
 

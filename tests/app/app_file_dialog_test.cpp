@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "app/app.h"
+#include "app/state/app.h"
 #include "support/app_fixture.h"
 #include "support/file_text.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 // The frame update's own rules, run through App::update on a window-less
 // toolkit context.
-#include "app/app.h"
+#include "app/state/app.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "app/frame_rules.h"
+#include "app/rules/frame_rules.h"
 #include "support/app_fixture.h"
 
 using namespace orvane;

@@ -1,6 +1,6 @@
 // When the host draws again by itself: until a frame drawn for input shows
 // the same picture as the one before it, and never while idle.
-#include "app/frame_settle.h"
+#include "app/host/frame_settle.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "app/icon.h"
+#include "app/host/icon.h"
 
 #include <gtest/gtest.h>
 

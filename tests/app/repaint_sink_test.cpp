@@ -1,4 +1,4 @@
-#include "app/repaint_sink.h"
+#include "app/host/repaint_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/shell.h"
+#include "app/rules/shell.h"
 
 #include <gtest/gtest.h>
 

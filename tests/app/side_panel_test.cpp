@@ -1,6 +1,6 @@
 // The side panels' frame: popups opened inside a panel keep the toolkit's
 // padding, not the panel's own margins.
-#include "app/side_panel.h"
+#include "app/state/side_panel.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app.h"
+#include "app/state/app.h"
 #include "support/headless_gui.h"
 #include "support/temp_dir.h"
 

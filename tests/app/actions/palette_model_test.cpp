@@ -1,4 +1,4 @@
-#include "app/palette_model.h"
+#include "app/rules/palette_model.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <thread>
 
-#include "app/command_table.h"
-#include "app/folder_key.h"
-#include "app/side_panel.h"
-#include "app/sidebar_host.h"
+#include "app/rules/command_table.h"
+#include "app/rules/folder_key.h"
+#include "app/state/side_panel.h"
+#include "app/state/sidebar_host.h"
 #include "platform/system.h"
 #include "support/app_fixture.h"
 #include "support/file_text.h"

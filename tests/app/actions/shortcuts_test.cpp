@@ -1,4 +1,4 @@
-#include "app/shortcuts.h"
+#include "app/rules/shortcuts.h"
 
 #include <gtest/gtest.h>
 

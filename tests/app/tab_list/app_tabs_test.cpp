@@ -8,8 +8,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/app.h"
-#include "app/folder_key.h"
+#include "app/state/app.h"
+#include "app/rules/folder_key.h"
 #include "support/app_fixture.h"
 
 using namespace orvane;

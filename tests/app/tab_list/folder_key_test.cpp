@@ -1,4 +1,4 @@
-#include "app/folder_key.h"
+#include "app/rules/folder_key.h"
 
 #include <gtest/gtest.h>
 

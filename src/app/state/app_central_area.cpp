@@ -1,0 +1,45 @@
+// The frame step that lays the active tab's terminal view between the panels.
+#include <algorithm>
+
+#include <imgui.h>
+
+#include "app/state/app.h"
+#include "terminal/view/terminal_view.h"
+
+namespace orvane {
+
+void App::update_central_area(Frame& frame) {
+    if (tabs.empty() || active_tab >= tabs.size()) return;
+    const float left = central_left;
+    const float right = central_right > central_left ? central_right : frame.width;
+    ImGui::SetNextWindowPos(ImVec2(left, 0));
+    ImGui::SetNextWindowSize(ImVec2(std::max(right - left, 1.0f), std::max(frame.height, 1.0f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse |
+                                   ImGuiWindowFlags_NoNav;
+    if (ImGui::Begin("##central", nullptr, flags)) {
+        const bool keyboard =
+            pending_confirm.is_none() && !rename && !palette && !settings_open && !diff_window_focused;
+        view::TerminalViewContext ctx{tabs[active_tab],
+                                      ImVec2(left, 0),
+                                      ImVec2(right, frame.height),
+                                      current_palette(),
+                                      config.font_size,
+                                      config.background_opacity,
+                                      window_focused,
+                                      keyboard,
+                                      tab_runs_claude(active_tab),
+                                      scroll_carry,
+                                      &view::system_clipboard(),
+                                      frame.input,
+                                      frame.now};
+        view::terminal_view(ctx);
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
+}  // namespace orvane

@@ -1,0 +1,67 @@
+// Usage statistics, the update check, launch at sign-in and the live-wallpaper
+// backdrop.
+#include "app/state/app.h"
+#include "integration/autostart.h"
+#include "integration/install_command.h"
+#include "integration/service.h"
+#include "platform/folders.h"
+#include "platform/thread.h"
+#include "terminal/pty/tab_session.h"
+
+namespace orvane {
+
+void App::startup_usage_stats() {
+    if (!config.usage_stats) return;
+    auto folders = platform::resolve_app_folders();
+    if (!folders) return;
+    auto ids = make_telemetry_ids(folders->config_dir);
+    if (!ids) return;
+    telemetry = std::make_shared<const TelemetryIds>(std::move(*ids));
+    platform::start_named_thread("heartbeat", [ids = telemetry] { run_heartbeat(ids); });
+}
+
+void App::send_close_event() {
+    if (telemetry)
+        post_usage_event(update_service_base(), usage_event_json(*telemetry, UsageEvent::Close), false);
+}
+
+void App::startup_update_check() {
+    if (config.check_for_updates) 
+        platform::start_named_thread("update-check", [info = update_info, r = repaint] { run_update_check(info, r); });
+}
+
+void App::startup_launch_at_sign_in(Instant now) {
+    if (auto err = set_launch_at_sign_in(config.launch_at_login))
+        toast = Toast{"Could not update launch at sign-in: " + *err, now};
+}
+
+void App::update_backdrop(Frame& frame) {
+    backdrop_frame_step(*backdrop_windows, backdrop, backdrop_failed, config.live_wallpaper,
+                        native_main_window(), [&](std::string text) { toast = Toast{std::move(text), frame.now}; });
+}
+
+App::~App() { destroy_backdrop(*backdrop_windows, backdrop); }
+
+void App::update_release_notice(Frame& frame) {
+    auto info = read_update_info(update_info);
+    if (!info || announced_update == info->version) return;
+    toast = Toast{"⬆ orvane " + info->version + " is available · click ⬆ in the sidebar to install", frame.now};
+    announced_update = info->version;
+}
+
+std::optional<ui::ReleaseBadge> App::release_badge() const {
+    auto info = read_update_info(update_info);
+    if (!info) return std::nullopt;
+    return ui::ReleaseBadge{info->version, info->notes};
+}
+
+void App::install_latest_release() {
+    const std::size_t before = tabs.size();
+    spawn_tab(default_start_folder());
+    if (tabs.size() == before) return;
+    active_tab = tabs.size() - 1;
+    write_to_tab(tabs.back(), install_command(update_service_base(), installer_signer()));
+    show_toast("⬆ Installing the latest orvane · restart orvane when it finishes");
+}
+
+}  // namespace orvane

@@ -1,0 +1,31 @@
+// The frame's shortcut step: scan the keys the open windows allow, then run
+// the hits in order.
+#include <algorithm>
+
+#include <GLFW/glfw3.h>
+
+#include "app/state/app.h"
+#include "app/rules/shortcuts.h"
+
+namespace orvane {
+
+void App::update_shortcuts(Frame& frame) {
+    ShortcutGate gate;
+    gate.palette_open = palette.has_value();
+    gate.settings_open = settings_open;
+    gate.rename_open = rename.has_value();
+    gate.confirm_open = !pending_confirm.is_none() || confirm_claude_update;
+    // The window system names the keys in the user's layout (nullptr for
+    // every key while it is not up).
+    ShortcutScan scan = scan_shortcuts(frame.input, gate, glfwGetKeyName);
+    if (scan.close_palette) palette.reset();
+    for (ShortcutHit hit : scan.hits) {
+        // A RenameTab earlier in this frame already opened the field.
+        if (hit.action == Action::RenameTab && rename) continue;
+        if (hit.action == Action::GoToTab && hit.argument == kLastTabArgument) hit.argument = tab_count() - 1;
+        run_action(frame, hit.action, hit.argument);
+    }
+    if (tab_count() > 0) active_tab = std::min(active_tab, tab_count() - 1);
+}
+
+}  // namespace orvane

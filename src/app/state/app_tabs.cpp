@@ -1,0 +1,147 @@
+// The tab list: opening tabs at start-up, closing ended ones each frame, and
+// the operations the rest of the application shares (display name, close,
+// toast).
+#include <algorithm>
+
+#include "app/state/app.h"
+#include "app/rules/folder_key.h"
+#include "app/rules/frame_rules.h"
+#include "watchers/claude/hook_state_files.h"
+#include "watchers/git/watch_list.h"
+
+namespace orvane {
+
+bool App::spawn_tab(const std::string& folder) {
+    SpawnRequest req;
+    req.shell = resolved_shell;
+    req.folder = folder;
+    req.scrollback = config.scrollback;
+    req.repaint = repaint;
+    req.remove_hook_state = [](const std::string& tab_id) { remove_hook_state_file(tab_id); };
+    SpawnResult r = spawn_tab_session(req);
+    if (!r.tab) {
+        show_toast(spawn_failure_toast(resolved_shell, r.error));
+        return false;
+    }
+    tabs.push_back(std::move(*r.tab));
+    return true;
+}
+
+void App::startup_restore_tabs() {
+    startup_session = {config.session, config.active_tab};
+    active_tab = static_cast<std::size_t>(config.active_tab);
+    const std::vector<SavedTab> saved = config.session;
+    for (const auto& t : saved) spawn_tab(t.cwd);
+}
+
+void App::startup_open_start_folder(const std::optional<std::string>& start_folder) {
+    if (!start_folder) return;
+    const std::string key = folder_key(*start_folder);
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        if (folder_key(tab_cwd(tabs[i])) == key) {
+            active_tab = i;
+            return;
+        }
+    }
+    if (spawn_tab(*start_folder)) active_tab = tabs.size() - 1;
+}
+
+void App::startup_default_tab() {
+    if (tabs.empty()) spawn_tab(default_start_folder());
+}
+
+void App::startup_clamp_active_tab() {
+    if (tab_count() > 0) active_tab = std::min(active_tab, tab_count() - 1);
+}
+
+bool App::close_ended_tabs(Frame& frame) {
+    for (std::size_t i = 0; i < tabs.size();) {
+        const TabShared shared = read_shared(tabs[i].shared);
+        if (shared.running) {
+            ++i;
+            continue;
+        }
+        if (ended_at_start(shared.started_at, shared.ended_at, shared.last_input)) {
+            // A shell that could not get going (a broken shell setting or
+            // start-up file) is a failed start, not the user closing the
+            // last tab: the window stays and the saved tabs are kept.
+            const std::optional<int> status = tabs[i].child ? tabs[i].child->exit_status() : std::nullopt;
+            remove_tab(i);
+            show_toast(failed_start_toast(resolved_shell, status));
+            // Shells that fail one after another may end in different frames,
+            // and a frame between them records the tabs still open: with none
+            // left, the tabs saved at start come back.
+            if (tabs.empty() && (config.session != startup_session.session ||
+                                 config.active_tab != startup_session.active_tab)) {
+                config.session = startup_session.session;
+                config.active_tab = startup_session.active_tab;
+                mark_dirty(frame.now);
+            }
+            continue;
+        }
+        close_tab(frame, i);  // the next tab moves into place i
+        if (tabs.empty()) return false;
+    }
+    return true;
+}
+
+void App::end_overdue_sync_updates(Frame& frame) {
+    for (auto& tab : tabs) {
+        if (auto left = end_overdue_sync_update(tab, frame.now))
+            frame.request_repaint_after(std::chrono::ceil<milliseconds>(*left));
+    }
+}
+
+std::size_t App::tab_count() const { return tabs.size(); }
+
+std::optional<std::string> App::active_tab_display_name() const {
+    if (active_tab >= tabs.size()) return std::nullopt;
+    return tab_display_name(active_tab);
+}
+
+std::string App::tab_display_name(std::size_t index) const {
+    return folder_display_name(tab_cwd(tabs[index]), config.tab_names);
+}
+
+void App::remove_tab(std::size_t index) {
+    {
+        TabSession removed = std::move(tabs[index]);
+        tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    }  // released here: hook state file, process tree, console
+    if (tabs.empty()) return;  // the selection and rename field stay as they were
+    if (active_tab >= index && active_tab != 0) --active_tab;
+    rename.reset();
+}
+
+void App::close_tab(Frame& frame, std::size_t index) {
+    if (index >= tabs.size()) return;
+    remove_tab(index);
+    if (tabs.empty()) {
+        snapshot_session(frame.now);
+        save_config(frame.now);
+        frame.close();
+    }
+}
+
+void App::show_toast(std::string text) { toast = Toast{std::move(text), Clock::now()}; }
+
+void App::snapshot_session(Instant now) {
+    std::vector<std::string> folders;
+    folders.reserve(tabs.size());
+    for (const auto& t : tabs) folders.push_back(tab_cwd(t));
+    // Marks dirty only when the tabs or the selection changed.
+    orvane::snapshot_session(config, dirty_since, folders, active_tab, now);
+}
+
+void App::update_watch_lists(Frame& frame) {
+    std::vector<std::string> folders;
+    std::vector<std::uint32_t> pids;
+    for (const auto& t : tabs) {
+        folders.push_back(tab_cwd(t));
+        if (t.child_pid) pids.push_back(*t.child_pid);
+    }
+    rewrite_git_watch_folders(git_watch_folders, std::move(folders));
+    replace_if_changed(port_watch_pids, std::move(pids));
+}
+
+}  // namespace orvane

@@ -1,0 +1,20 @@
+// Fonts and the active palette.
+#include "app/state/app.h"
+#include "terminal/fonts/setup_fonts.h"
+
+namespace orvane {
+
+void App::startup_fonts(CreationContext& ctx) { fonts::setup_fonts(ctx.imgui, config); }
+
+void App::startup_palette(CreationContext& ctx) {
+    // The `palette` setting itself is never rewritten, even when it names
+    // no palette.
+    set_active_palette(palette_index_for_name(config.palette));
+    apply_palette_visuals(ctx.imgui);
+}
+
+Rgba App::surface_color() const {
+    return current_palette().surface;
+}
+
+}  // namespace orvane

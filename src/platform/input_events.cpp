@@ -22,58 +22,26 @@ bool InputEvents::any_key_down(int key) const {
 }
 
 void InputEvents::push_key(int key, int scancode, KeyAction action, int mods) {
-    InputEvent e;
-    e.kind = InputKind::Key;
-    e.key = key;
-    e.scancode = scancode;
-    e.action = action;
-    e.mods = mods;
-    events.push_back(std::move(e));
+    events.push_back({.kind = InputKind::Key, .key = key, .scancode = scancode, .action = action, .mods = mods});
 }
 
 void InputEvents::push_text(char32_t codepoint, int mods) {
-    InputEvent e;
-    e.kind = InputKind::Text;
-    e.codepoint = codepoint;
-    e.mods = mods;
-    events.push_back(std::move(e));
+    events.push_back({.kind = InputKind::Text, .mods = mods, .codepoint = codepoint});
 }
 
 void InputEvents::push_mouse_button(int button, KeyAction action, int mods, double x, double y) {
-    InputEvent e;
-    e.kind = InputKind::MouseButton;
-    e.button = button;
-    e.action = action;
-    e.mods = mods;
-    e.x = x;
-    e.y = y;
-    events.push_back(std::move(e));
+    events.push_back(
+        {.kind = InputKind::MouseButton, .action = action, .mods = mods, .button = button, .x = x, .y = y});
 }
 
 void InputEvents::push_wheel(double dx, double dy, double x, double y) {
-    InputEvent e;
-    e.kind = InputKind::Wheel;
-    e.wheel_x = dx;
-    e.wheel_y = dy;
-    e.x = x;
-    e.y = y;
-    events.push_back(std::move(e));
+    events.push_back({.kind = InputKind::Wheel, .x = x, .y = y, .wheel_x = dx, .wheel_y = dy});
 }
 
 void InputEvents::push_drop(std::vector<std::string> paths, double x, double y) {
-    InputEvent e;
-    e.kind = InputKind::Drop;
-    e.paths = std::move(paths);
-    e.x = x;
-    e.y = y;
-    events.push_back(std::move(e));
+    events.push_back({.kind = InputKind::Drop, .x = x, .y = y, .paths = std::move(paths)});
 }
 
-void InputEvents::push_focus(bool focused) {
-    InputEvent e;
-    e.kind = InputKind::Focus;
-    e.focused = focused;
-    events.push_back(std::move(e));
-}
+void InputEvents::push_focus(bool focused) { events.push_back({.kind = InputKind::Focus, .focused = focused}); }
 
 }  // namespace orvane::platform

@@ -494,21 +494,22 @@ void Terminal::erase_line(unsigned mode) {
     if (mode == 0) row.wrapped = false;
 }
 
-void Terminal::erase_chars(std::size_t n) {
+Terminal::CursorSpan Terminal::cursor_span(std::size_t n) {
     Row& row = grid()[int64_t(cursor_.line)];
-    std::size_t cols = row.size();
-    std::size_t col = cursor_.col;
-    n = std::min(n, cols - col);
+    const std::size_t cols = row.size();
+    const std::size_t col = cursor_.col;
+    return {row, cols, col, std::min(n, cols - col)};
+}
+
+void Terminal::erase_chars(std::size_t count) {
+    auto [row, cols, col, n] = cursor_span(count);
     write_span(row, col, n);
     row.clear(col, col + n, blank_cell());
     cursor_.wrap_pending = false;
 }
 
-void Terminal::insert_blank(std::size_t n) {
-    Row& row = grid()[int64_t(cursor_.line)];
-    std::size_t cols = row.size();
-    std::size_t col = cursor_.col;
-    n = std::min(n, cols - col);
+void Terminal::insert_blank(std::size_t count) {
+    auto [row, cols, col, n] = cursor_span(count);
     // Only a wide character that the insertion splits loses its halves.
     if (row.cells()[col].has(flags::WideCharSpacer)) clear_wide_at(row, col);
     // A wide character cut at the right edge loses both halves.
@@ -521,11 +522,8 @@ void Terminal::insert_blank(std::size_t n) {
     cursor_.wrap_pending = false;
 }
 
-void Terminal::delete_chars(std::size_t n) {
-    Row& row = grid()[int64_t(cursor_.line)];
-    std::size_t cols = row.size();
-    std::size_t col = cursor_.col;
-    n = std::min(n, cols - col);
+void Terminal::delete_chars(std::size_t count) {
+    auto [row, cols, col, n] = cursor_span(count);
     // Wide characters split at either end of the deleted span lose both halves;
     // one that lies wholly inside or outside it moves whole.
     if (row.cells()[col].has(flags::WideCharSpacer)) clear_wide_at(row, col);

@@ -192,6 +192,13 @@ private:
     void advance_after_print(std::size_t col, std::size_t cols);
     void clear_wide_at(Row& row, std::size_t col);
     void write_span(Row& row, std::size_t col, std::size_t n);  // clear wide halves cut by a write
+    // The cursor's row and the span of up to n cells from the cursor that an
+    // edit in the line covers (ECH, ICH, DCH).
+    struct CursorSpan {
+        Row& row;
+        std::size_t cols, col, n;
+    };
+    CursorSpan cursor_span(std::size_t n);
     // Scroll lines [top, bottom) by n; lines leave into history only for the whole screen.
     void scroll_region_up(std::size_t top, std::size_t bottom, std::size_t n, bool to_history);
     void scroll_region_down(std::size_t top, std::size_t bottom, std::size_t n);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <numbers>
 
 #include <imgui_internal.h>
 
@@ -108,9 +109,9 @@ void spinner(float t) {
     ImGui::Dummy(ImVec2(size, size));
     const ImVec2 c(pos.x + size * 0.5f, pos.y + size * 0.5f);
     const float r = size * 0.4f;
-    const float start = std::fmod(t * 6.0f, 2.0f * float(M_PI));
+    const float start = std::fmod(t * 6.0f, 2.0f * std::numbers::pi_v<float>);
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->PathArcTo(c, r, start, start + 1.5f * float(M_PI), 24);
+    dl->PathArcTo(c, r, start, start + 1.5f * std::numbers::pi_v<float>, 24);
     dl->PathStroke(im(current_palette().foreground), 0, std::max(1.0f, size * 0.12f));
 }
 

@@ -2,7 +2,16 @@
 
 // The build passes the installed font files' paths; the assembler copies
 // their bytes into read-only data, so no font file is needed at run time.
-asm(".section .rodata\n"
+// COFF has no section stack: GCC has switched to .text before a top-level
+// asm statement and takes it to be current afterwards, so .text ends it.
+#ifdef _WIN32
+#define ORVANE_READ_ONLY_SECTION ".section .rdata,\"dr\"\n"
+#define ORVANE_PREVIOUS_SECTION ".text\n"
+#else
+#define ORVANE_READ_ONLY_SECTION ".section .rodata\n"
+#define ORVANE_PREVIOUS_SECTION ".previous\n"
+#endif
+asm(ORVANE_READ_ONLY_SECTION
     ".balign 16\n"
     "orvane_font_regular_begin:\n"
     ".incbin \"" ORVANE_FONT_REGULAR "\"\n"
@@ -11,7 +20,7 @@ asm(".section .rodata\n"
     "orvane_font_bold_begin:\n"
     ".incbin \"" ORVANE_FONT_BOLD "\"\n"
     "orvane_font_bold_end:\n"
-    ".previous\n");
+    ORVANE_PREVIOUS_SECTION);
 
 extern "C" {
 extern const unsigned char orvane_font_regular_begin[];

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_fonts.h"
+
 namespace orvane::fonts {
 
 enum class Family { Proportional, Monospace, MonoBold, ProportionalBold };
@@ -44,14 +46,8 @@ struct FontDefinitions {
 using FileReader = std::function<std::optional<std::vector<unsigned char>>(const std::string& path)>;
 std::optional<std::vector<unsigned char>> read_whole_file(const std::string& path);
 
-// Where the toolkit's own default faces and the symbol font come from: the
-// file paths of fonts found on this system (absent when none was found).
-struct SystemFonts {
-    std::optional<std::string> default_proportional;
-    std::optional<std::string> default_monospace;
-    std::optional<std::string> symbols;
-    std::optional<std::string> default_proportional_bold;
-};
+// Where the toolkit's own default faces and the symbol font come from.
+using platform::SystemFonts;
 
 // The toolkit's default definitions: its default proportional face, its bold
 // counterpart (the regular face when there is none), and its default

@@ -1,7 +1,7 @@
 // Glyphs for any text the terminal shows: FreeType rasterises each glyph
 // the first time it is asked for, into pages of a texture that the toolkit's
 // draw lists sample. A code point is looked for in the family's faces in
-// order, then in the faces fontconfig offers for it.
+// order, then in the face the system offers for it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include <imgui.h>
 
 #include "terminal/fonts/font_definitions.h"
-#include "terminal/fonts/system_fonts.h"
+#include "platform/system_fonts.h"
 #include "terminal/fonts/texture_sink.h"
 
 namespace orvane::fonts {
@@ -47,11 +47,11 @@ struct GlyphBitmap {
     bool colour = false;
 };
 
-using FallbackFinder = std::function<std::optional<FontFile>(char32_t)>;
+using FallbackFinder = std::function<std::optional<platform::FontFile>(char32_t)>;
 
 class GlyphCache {
 public:
-    explicit GlyphCache(std::unique_ptr<TextureSink> sink, FallbackFinder fallback = find_fallback_font);
+    explicit GlyphCache(std::unique_ptr<TextureSink> sink, FallbackFinder fallback = platform::find_fallback_font);
     ~GlyphCache();
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;

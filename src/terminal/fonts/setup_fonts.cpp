@@ -13,7 +13,7 @@
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_glyphs.h"
 #include "terminal/fonts/interface_text.h"
-#include "terminal/fonts/system_fonts.h"
+#include "platform/system_fonts.h"
 
 namespace orvane::fonts {
 namespace {
@@ -149,7 +149,7 @@ bool atlas_holds_installed(ImGuiContext* ctx) {
 }  // namespace
 
 void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path) {
-    static const SystemFonts system = find_system_fonts();
+    static const SystemFonts system = platform::find_system_fonts();
     FontDefinitions defs = build_font_definitions(font_path, system);
     Installed& s = installed();
     if (s.valid && defs.same_as(s.pending ? *s.pending : s.defs) && atlas_holds_installed(ctx)) return;

@@ -2,6 +2,11 @@
 
 #include <GL/gl.h>
 
+// Windows' OpenGL 1.1 header stops short of the value OpenGL 1.2 added.
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
 #include <cstring>
 
 namespace orvane::fonts {

@@ -6,7 +6,7 @@
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_glyphs.h"
 #include "terminal/fonts/setup_fonts.h"
-#include "terminal/fonts/system_fonts.h"
+#include "platform/system_fonts.h"
 
 using namespace orvane::fonts;
 
@@ -24,7 +24,7 @@ protected:
         auto sink = std::make_unique<MemoryTextureSink>();
         memory = sink.get();
         cache = std::make_unique<GlyphCache>(std::move(sink));
-        cache->set_fonts(build_font_definitions(std::nullopt, find_system_fonts()));
+        cache->set_fonts(build_font_definitions(std::nullopt, orvane::platform::find_system_fonts()));
     }
     // The glyph's pixels, copied out of its page.
     std::vector<std::uint8_t> pixels(const Glyph& g) {
@@ -78,7 +78,7 @@ TEST_F(GlyphCacheTest, ProgramOutputBeyondTheFacesFallsBackAndStaysInItsCells) {
 }
 
 TEST_F(GlyphCacheTest, EmojiNoFaceOfTheFamilyHasComeFromAColourFace) {
-    SystemFonts no_symbols = find_system_fonts();
+    SystemFonts no_symbols = orvane::platform::find_system_fonts();
     no_symbols.symbols.reset();
     no_symbols.default_monospace.reset();
     cache->set_fonts(build_font_definitions(std::nullopt, no_symbols));
@@ -110,7 +110,7 @@ TEST_F(GlyphCacheTest, ACodePointNoFaceHasDrawsTheMissingGlyph) {
 
 TEST_F(GlyphCacheTest, InstallingTheSameFontsAgainKeepsTheCache) {
     const Glyph* before = &cache->glyph(Family::Monospace, 'a', 14);
-    cache->set_fonts(build_font_definitions(std::nullopt, find_system_fonts()));
+    cache->set_fonts(build_font_definitions(std::nullopt, orvane::platform::find_system_fonts()));
     EXPECT_EQ(before, &cache->glyph(Family::Monospace, 'a', 14));
 }
 
@@ -137,7 +137,7 @@ TEST(SetupFonts, AtlasCarriesTheInterfaceCodePointsAndSurvivesARerun) {
     EXPECT_EQ(interface_font(Family::Monospace), mono);
 
     // During a frame (an import) the fonts change only before the next one.
-    const std::string other = find_system_fonts().default_monospace.value();
+    const std::string other = orvane::platform::find_system_fonts().default_monospace.value();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(200, 100);
     io.DeltaTime = 1.0f / 60;

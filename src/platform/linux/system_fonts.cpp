@@ -1,10 +1,11 @@
-#include "terminal/fonts/system_fonts.h"
+// fontconfig answers every question here.
+#include "platform/system_fonts.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <mutex>
 
-namespace orvane::fonts {
+namespace orvane::platform {
 namespace {
 
 FcConfig* config() {
@@ -104,4 +105,4 @@ std::optional<FontFile> find_fallback_font(char32_t cp) {
     return found;
 }
 
-}  // namespace orvane::fonts
+}  // namespace orvane::platform

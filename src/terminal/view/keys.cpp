@@ -19,6 +19,7 @@ char cursor_final(int key) {
         case GLFW_KEY_LEFT: return 'D';
         case GLFW_KEY_HOME: return 'H';
         case GLFW_KEY_END: return 'F';
+        case GLFW_KEY_KP_5: return 'E';  // Begin, the keypad's middle key without NumLock
         default: return 0;
     }
 }
@@ -42,8 +43,9 @@ int tilde_number(int key) {
     }
 }
 
-// The keypad with NumLock off is a second block of navigation keys; with
-// NumLock on its digits come as text.
+// The keypad with NumLock off is a second block of navigation keys (its
+// middle key is Begin, which stays itself); with NumLock on its digits come
+// as text.
 int keypad_navigation(int key, int mods) {
     if (mods & GLFW_MOD_NUM_LOCK) return key;
     switch (key) {
@@ -65,6 +67,7 @@ int keypad_navigation(int key, int mods) {
 
 std::string key_bytes(int key, int mods, bool application_cursor) {
     key = keypad_navigation(key, mods);
+    if (key == GLFW_KEY_KP_5 && (mods & GLFW_MOD_NUM_LOCK)) return {};
     const int m = modifier_code(mods);
     const bool ctrl = mods & GLFW_MOD_CONTROL, shift = mods & GLFW_MOD_SHIFT;
     if (char x = cursor_final(key)) {

@@ -35,15 +35,26 @@ std::int32_t wheel_lines(float d, float ch, float& carry) {
     return lines;
 }
 
+namespace {
+// Column and side of x (in cells from the grid's left edge) among cols cells.
+void place_column(GridPoint& p, float x, std::uint64_t cols) {
+    p.column = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::floor(x)), cols ? cols - 1 : 0);
+    p.right_half = x - std::trunc(x) >= 0.5f;
+}
+}  // namespace
+
 GridPoint grid_point(float px, float py, float ox, float oy, float cw, float ch, GridSize grid,
                      std::uint64_t display_offset) {
-    const float x = std::max((px - ox) / cw, 0.0f);
     const float y = std::max((py - oy) / ch, 0.0f);
     GridPoint p;
-    p.column = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::floor(x)), grid.cols ? grid.cols - 1 : 0);
+    place_column(p, std::max((px - ox) / cw, 0.0f), grid.cols);
     const std::uint64_t row = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::floor(y)), grid.rows ? grid.rows - 1 : 0);
-    p.right_half = x - std::trunc(x) >= 0.5f;
     p.line = static_cast<std::int64_t>(row) - static_cast<std::int64_t>(display_offset);
+    return p;
+}
+
+GridPoint on_double_width_line(GridPoint p, float px, float ox, float cw, GridSize grid) {
+    place_column(p, std::max((px - ox) / (2 * cw), 0.0f), std::max<std::uint64_t>(grid.cols / 2, 1));
     return p;
 }
 

@@ -33,4 +33,8 @@ struct GridPoint {
 GridPoint grid_point(float px, float py, float ox, float oy, float cw, float ch, GridSize grid,
                      std::uint64_t display_offset);
 
+// The same point on a double-width or double-height line, whose cells are
+// twice as wide and half as many: its column and side are measured again.
+GridPoint on_double_width_line(GridPoint p, float px, float ox, float cw, GridSize grid);
+
 }  // namespace orvane::view

@@ -126,7 +126,11 @@ void mouse_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid
     if (drag_start || dragging || double_click || single_click) {
         auto t = ctx.tab.terminal->lock();
         const std::size_t offset = t->display_offset();
-        auto point_at = [&](ImVec2 p) { return grid_point(p.x, p.y, geo.origin.x, geo.origin.y, geo.cw, geo.ch, grid, offset); };
+        auto point_at = [&](ImVec2 p) {
+            const GridPoint at = grid_point(p.x, p.y, geo.origin.x, geo.origin.y, geo.cw, geo.ch, grid, offset);
+            if (t->row(static_cast<std::int32_t>(at.line)).line_size() == term::LineSize::Single) return at;
+            return on_double_width_line(at, p.x, geo.origin.x, geo.cw, grid);
+        };
         const GridPoint here = point_at(io.MousePos);
         if (drag_start) {
             // The selection starts where the button went down, not where the drag was noticed.

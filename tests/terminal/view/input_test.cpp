@@ -81,6 +81,10 @@ TEST(KeyBytes, KeyTable) {
         {GLFW_KEY_KP_3, S, false, "\x1b[6;2~"},
         {GLFW_KEY_KP_0, 0, false, "\x1b[2~"},
         {GLFW_KEY_KP_DECIMAL, 0, false, "\x1b[3~"},
+        {GLFW_KEY_KP_5, 0, false, "\x1b[E"},
+        {GLFW_KEY_KP_5, 0, true, "\x1bOE"},
+        {GLFW_KEY_KP_5, C, false, "\x1b[1;5E"},
+        {GLFW_KEY_KP_5, GLFW_MOD_NUM_LOCK, false, ""},
         {GLFW_KEY_KP_8, GLFW_MOD_NUM_LOCK, false, ""},
         {GLFW_KEY_KP_DECIMAL, GLFW_MOD_NUM_LOCK, false, ""},
     };
@@ -303,6 +307,33 @@ TEST(Layout, PointerToGridPoint) {
     p = grid_point(5000, 5000, 8, 8, 8.4f, 17, g, 0);
     EXPECT_EQ(p.column, 9u);
     EXPECT_EQ(p.line, 4);
+}
+
+// On a double-width line a cell spans two of the grid's: 10 columns give 5.
+TEST(Layout, PointerOnDoubleWidthLine) {
+    const GridSize g{10, 5};
+    const float cw = 8;
+    struct Case {
+        float px;
+        std::uint64_t column;
+        bool right_half;
+    } cases[] = {
+        {8 + 0, 0, false},
+        {8 + 9, 0, true},             // the right half of the first doubled cell
+        {8 + 16 + 1, 1, false},       // the second one starts at two grid cells
+        {8 + 16 * 3 + 12, 3, true},
+        {8 + 16 * 4 + 15, 4, true},   // the last doubled cell
+        {8 + 16 * 7, 4, false},       // beyond the line's half of the row: its last cell
+        {0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("px " + std::to_string(c.px));
+        const GridPoint single = grid_point(c.px, 8 + 17 + 2, 8, 8, cw, 17, g, 2);
+        const GridPoint p = on_double_width_line(single, c.px, 8, cw, g);
+        EXPECT_EQ(p.column, c.column);
+        EXPECT_EQ(p.right_half, c.right_half);
+        EXPECT_EQ(p.line, -1);  // the line stays the pointer's
+    }
 }
 
 TEST(ClipboardImage, TargetsRule) {

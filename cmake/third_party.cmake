@@ -33,18 +33,15 @@ target_include_directories(orvane_imgui SYSTEM PUBLIC ${im} ${im}/misc/cpp ${im}
 target_link_libraries(orvane_imgui PUBLIC Freetype::Freetype glfw OpenGL::GL)
 add_library(PkgConfig::IMGUI ALIAS orvane_imgui)
 
-# Header-only libraries: the installed headers, seen through a folder of
-# their own so no other host header can be picked up by the cross compiler.
-file(MAKE_DIRECTORY "${tp_bin}/include")
-foreach(h nlohmann toml++)
-  if(NOT EXISTS "${tp_bin}/include/${h}")
-    file(CREATE_LINK "/usr/include/${h}" "${tp_bin}/include/${h}" SYMBOLIC)
-  endif()
-endforeach()
-add_library(orvane_header_libs INTERFACE)
-target_include_directories(orvane_header_libs SYSTEM INTERFACE "${tp_bin}/include")
-add_library(nlohmann_json::nlohmann_json ALIAS orvane_header_libs)
-add_library(PkgConfig::TOMLPP ALIAS orvane_header_libs)
+# Header-only libraries: nlohmann-json's single header and toml++ used
+# header-only (the Linux build links Debian's compiled toml++ instead).
+add_library(orvane_json INTERFACE)
+target_include_directories(orvane_json SYSTEM INTERFACE "${tp}/nlohmann_json/single_include")
+add_library(nlohmann_json::nlohmann_json ALIAS orvane_json)
+add_library(orvane_tomlpp INTERFACE)
+target_include_directories(orvane_tomlpp SYSTEM INTERFACE "${tp}/tomlplusplus/include")
+target_compile_definitions(orvane_tomlpp INTERFACE TOML_HEADER_ONLY=1)
+add_library(PkgConfig::TOMLPP ALIAS orvane_tomlpp)
 
 if(ORVANE_TESTS)
   # libvterm, the reference the engine's differential tests compare against;

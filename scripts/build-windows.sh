@@ -11,7 +11,11 @@ mkdir -p "$BUILD"
 BUILD="$(cd "$BUILD" && pwd)"
 TP="$BUILD/third_party"
 # source package:folder the build expects
-PACKAGES="imgui:imgui glfw3:glfw freetype:freetype googletest:googletest libvterm:libvterm"
+PACKAGES="imgui:imgui glfw3:glfw freetype:freetype googletest:googletest libvterm:libvterm nlohmann-json3:nlohmann_json"
+# binary package:folder, for header-only libraries whose upstream tarball
+# Debian's mirrors do not all carry (toml++'s is a +ds repack); the headers
+# are the same on every architecture.
+HEADER_PACKAGES="libtomlplusplus-dev:tomlplusplus"
 STAMP="$TP/src/fetched"
 
 fetch_sources() {
@@ -20,8 +24,9 @@ fetch_sources() {
   mkdir -p "$apt/etc/sources.list.d" "$apt/etc/preferences.d" "$apt/etc/apt.conf.d" \
            "$apt/state/lists/partial" "$apt/cache/archives/partial" "$TP/download" "$TP/src"
   . /etc/os-release
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $VERSION_CODENAME main" \
-    > "$apt/etc/sources.list"
+  for kind in deb deb-src; do
+    echo "$kind [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $VERSION_CODENAME main"
+  done > "$apt/etc/sources.list"
   cat > "$apt/apt.conf" <<EOF
 Dir::Etc "$apt/etc";
 Dir::Etc::main "/dev/null";
@@ -45,10 +50,20 @@ EOF
     mkdir -p "$TP/src/$dir"
     tar -xf "$orig" -C "$TP/src/$dir" --strip-components=1
   done
-  echo "$PACKAGES" > "$STAMP"
+  names=""
+  for p in $HEADER_PACKAGES; do names="$names ${p%%:*}"; done
+  (cd "$TP/download" && apt-get -q -o Acquire::Retries=3 download $names >/dev/null)
+  for p in $HEADER_PACKAGES; do
+    name="${p%%:*}"; dir="${p#*:}"
+    deb="$(ls "$TP/download/${name}"_*.deb | head -n 1)"
+    dpkg-deb -x "$deb" "$TP/download/$name"
+    mkdir -p "$TP/src/$dir"
+    mv "$TP/download/$name/usr/include" "$TP/src/$dir/include"
+  done
+  echo "$PACKAGES $HEADER_PACKAGES" > "$STAMP"
 }
 
-[ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$PACKAGES" ] || fetch_sources
+[ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$PACKAGES $HEADER_PACKAGES" ] || fetch_sources
 
 # The test executables are listed through Wine while they build: a private
 # prefix in the build tree, made once, without the Mono and Gecko prompts.

@@ -1,9 +1,9 @@
 // A fresh folder below the system's temporary folder, removed with its
 // contents when the value goes away.
 #pragma once
-#include <stdlib.h>
-
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -12,8 +12,17 @@ namespace orvane::test {
 class TempDir {
 public:
     explicit TempDir(const std::string& tag = "orvane-test") {
-        std::string tmpl = (std::filesystem::temp_directory_path() / (tag + "-XXXXXX")).string();
-        if (::mkdtemp(tmpl.data())) path_ = tmpl;
+        // create_directory reports whether this call made the folder, so a
+        // name another process took first is never shared.
+        std::random_device rd;
+        std::error_code ec;
+        const auto base = std::filesystem::temp_directory_path(ec);
+        for (int attempt = 0; attempt < 100 && path_.empty() && !ec; ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "-%08x", static_cast<unsigned>(rd()));
+            auto candidate = base / (tag + suffix);
+            if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+        }
     }
     ~TempDir() {
         std::error_code ec;

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "support/bash_tab.h"
+#include "support/linux/bash_tab.h"
 #include "support/git_command.h"
 #include "support/temp_dir.h"
 

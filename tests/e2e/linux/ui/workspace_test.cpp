@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "support/bash_tab.h"
+#include "support/linux/bash_tab.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;

@@ -17,7 +17,7 @@
 
 #include "messages_stand_in.h"
 #include "platform/process.h"
-#include "support/e2e_harness.h"
+#include "support/linux/e2e_harness.h"
 #include "support/file_text.h"
 
 using namespace orvane;

@@ -1,4 +1,4 @@
-#include "support/e2e_harness.h"
+#include "support/linux/e2e_harness.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e_harness.h"
+#include "support/linux/e2e_harness.h"
 
 namespace orvane::e2e {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/process.h"
-#include "support/e2e_harness.h"
+#include "support/linux/e2e_harness.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;

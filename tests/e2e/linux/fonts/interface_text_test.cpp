@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "support/e2e_harness.h"
+#include "support/linux/e2e_harness.h"
 #include "support/git_command.h"
 #include "support/temp_dir.h"
 

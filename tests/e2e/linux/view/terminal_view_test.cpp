@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/process.h"
-#include "support/bash_tab.h"
+#include "support/linux/bash_tab.h"
 #include "xdnd_drop.h"
 #include "support/file_text.h"
 

@@ -172,18 +172,18 @@ CellMetrics GlyphCache::measure(Family family, float size_px) {
 }
 
 bool GlyphCache::pack(int w, int h, ImTextureID& tex, int& x, int& y) {
-    if (w + kPad > kPageSize || h + kPad > kPageSize) return false;
+    if (w > kPageSize || h > kPageSize) return false;
     auto fits = [&](Page& p) {
-        if (p.shelf_x + w + kPad > kPageSize) {  // next shelf
+        if (p.shelf_x + w > kPageSize) {  // next shelf
             p.shelf_y += p.shelf_h;
             p.shelf_x = 0;
             p.shelf_h = 0;
         }
-        if (p.shelf_y + h + kPad > kPageSize) return false;
+        if (p.shelf_y + h > kPageSize) return false;
         x = p.shelf_x;
         y = p.shelf_y;
-        p.shelf_x += w + kPad;
-        p.shelf_h = std::max(p.shelf_h, h + kPad);
+        p.shelf_x += w;
+        p.shelf_h = std::max(p.shelf_h, h);
         tex = p.texture;
         return true;
     };
@@ -292,8 +292,18 @@ Glyph GlyphCache::render(Face* f, unsigned index, float size_px, float fit_width
     g.colour = bm.colour;
     int x = 0, y = 0;
     ImTextureID tex = nullptr;
-    if (bm.width == 0 || bm.height == 0 || !pack(bm.width, bm.height, tex, x, y)) return g;
-    sink_->update(tex, x, y, bm.width, bm.height, bm.rgba.data());
+    // Each glyph goes up with a transparent border of its own, so a new
+    // page needs no clearing and filtering never reaches a neighbour.
+    const int pw = bm.width + 2 * kPad, ph = bm.height + 2 * kPad;
+    if (bm.width == 0 || bm.height == 0 || !pack(pw, ph, tex, x, y)) return g;
+    std::vector<std::uint8_t>& padded = upload_;
+    padded.assign(static_cast<std::size_t>(pw) * ph * 4, 0);
+    for (int row = 0; row < bm.height; ++row)
+        std::copy_n(bm.rgba.data() + static_cast<std::size_t>(row) * bm.width * 4, static_cast<std::size_t>(bm.width) * 4,
+                    padded.data() + (static_cast<std::size_t>(row + kPad) * pw + kPad) * 4);
+    sink_->update(tex, x, y, pw, ph, padded.data());
+    x += kPad;
+    y += kPad;
     g.visible = true;
     g.texture = tex;
     g.uv0 = ImVec2(static_cast<float>(x) / kPageSize, static_cast<float>(y) / kPageSize);

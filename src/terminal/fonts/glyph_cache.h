@@ -96,6 +96,7 @@ private:
     std::unordered_map<char32_t, Face*> fallback_for_;  // nullptr: no installed face has it
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<Page> pages_;
+    std::vector<std::uint8_t> upload_;  // one glyph with its border, reused
     // The ASCII glyphs of the last size asked for, per family and cell count.
     struct AsciiRow {
         std::uint32_t size_q = 0;

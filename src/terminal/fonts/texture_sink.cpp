@@ -24,9 +24,8 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        std::vector<std::uint8_t> clear(static_cast<std::size_t>(width) * height * 4, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+        // Left undefined: only what update() writes is ever sampled.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
         return reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex));
     }
@@ -52,7 +51,8 @@ std::unique_ptr<TextureSink> make_gl_texture_sink() { return std::make_unique<Gl
 
 ImTextureID MemoryTextureSink::create(int width, int height) {
     auto id = next_++;
-    pages_[id] = Page{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0)};
+    // Opaque white, not cleared: whatever relies on a clear page shows.
+    pages_[id] = Page{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 0xFF)};
     return reinterpret_cast<ImTextureID>(id);
 }
 

@@ -14,7 +14,7 @@ namespace orvane::fonts {
 class TextureSink {
 public:
     virtual ~TextureSink() = default;
-    // A new, fully transparent texture.
+    // A new texture; what update() has not written is undefined.
     virtual ImTextureID create(int width, int height) = 0;
     virtual void update(ImTextureID tex, int x, int y, int width, int height, const std::uint8_t* rgba) = 0;
     virtual void destroy(ImTextureID tex) = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "terminal/fonts/embedded_fonts.h"
@@ -153,4 +154,30 @@ TEST(SetupFonts, AtlasCarriesTheInterfaceCodePointsAndSurvivesARerun) {
     EXPECT_NE(installed_font_definitions().font("term")->bytes.data.data(), embedded_regular().data());
     EXPECT_FALSE(apply_pending_fonts(ctx));
     ImGui::DestroyContext(ctx);
+}
+
+TEST_F(GlyphCacheTest, EveryGlyphSitsInATransparentBorderOfItsOwnOnAnUnclearedPage) {
+    // Neighbours on one shelf and across shelves: a border pixel left as the
+    // page came (opaque) would bleed into the next glyph when filtered.
+    std::vector<Glyph> glyphs;
+    for (char32_t c = U'!'; c < U'~'; ++c) glyphs.push_back(cache->glyph(Family::Monospace, c, 40));
+    for (const Glyph& g : glyphs) {
+        ASSERT_TRUE(g.visible);
+        const auto* page = memory->page(g.texture);
+        ASSERT_TRUE(page);
+        const int x0 = static_cast<int>(std::lround(g.uv0.x * page->width)) - 1;
+        const int y0 = static_cast<int>(std::lround(g.uv0.y * page->height)) - 1;
+        const int x1 = x0 + static_cast<int>(g.size.x) + 1, y1 = y0 + static_cast<int>(g.size.y) + 1;
+        ASSERT_GE(x0, 0);
+        ASSERT_GE(y0, 0);
+        auto alpha = [&](int x, int y) { return page->rgba[(static_cast<std::size_t>(y) * page->width + x) * 4 + 3]; };
+        for (int x = x0; x <= x1; ++x) {
+            EXPECT_EQ(alpha(x, y0), 0);
+            EXPECT_EQ(alpha(x, y1), 0);
+        }
+        for (int y = y0; y <= y1; ++y) {
+            EXPECT_EQ(alpha(x0, y), 0);
+            EXPECT_EQ(alpha(x1, y), 0);
+        }
+    }
 }

@@ -16,6 +16,13 @@ public:
         const std::uint64_t ticket = next_++;
         turn_.wait(g, [&] { return serving_ == ticket; });
     }
+    // Takes the lock only when nobody holds it or waits for it.
+    bool try_lock() {
+        std::lock_guard g(m_);
+        if (serving_ != next_) return false;
+        ++next_;
+        return true;
+    }
     void unlock() {
         {
             std::lock_guard g(m_);
@@ -52,6 +59,18 @@ public:
     };
 
     Guard lock() { return Guard(*this); }
+
+    // Runs f with the value when the lock is free at once; false otherwise.
+    template <class F>
+    bool try_with(F&& f) {
+        if (!lock_.try_lock()) return false;
+        struct Release {
+            FairLock& l;
+            ~Release() { l.unlock(); }
+        } release{lock_};
+        f(value_);
+        return true;
+    }
 
 private:
     FairLock lock_;

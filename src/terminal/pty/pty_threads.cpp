@@ -15,8 +15,8 @@ void record_output(TabShared& s, SessionClock::time_point now, std::optional<std
 }
 
 void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<term::Terminal>> terminal,
-                       std::shared_ptr<term::Processor> processor, Shared<TabShared> shared,
-                       platform::Repaint repaint) {
+                       std::shared_ptr<term::Processor> processor, std::shared_ptr<ScreenMailbox> screen,
+                       Shared<TabShared> shared, platform::Repaint repaint) {
     std::vector<char> buf(kReadChunk);
     term::OscScanner scanner;
     for (;;) {
@@ -27,6 +27,7 @@ void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<t
         {
             auto term = terminal->lock();
             processor->advance(*term, chunk);
+            if (screen) screen->offer_if_asked(*term);
         }
         {
             std::lock_guard g(shared->lock);

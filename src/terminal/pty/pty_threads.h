@@ -12,6 +12,7 @@
 #include "terminal/engine/terminal.h"
 #include "terminal/pty/fair_lock.h"
 #include "terminal/pty/input_queue.h"
+#include "terminal/pty/screen_copy.h"
 #include "terminal/pty/tab_shared.h"
 
 namespace orvane {
@@ -22,11 +23,12 @@ inline constexpr long long kBurstGapMs = 1001;
 
 // "pty-reader": reads the console's output until it ends, scans it for
 // working-folder reports, feeds it to the engine (one lock acquisition per
-// chunk), stamps the output times and requests a repaint per chunk. Sets
-// `running` false at the end. The processor is used under the terminal lock.
+// chunk; a screen copy left in `screen` when the GUI asked for one), stamps
+// the output times and requests a repaint per chunk. Sets `running` false at
+// the end. The processor is used under the terminal lock.
 void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<term::Terminal>> terminal,
-                       std::shared_ptr<term::Processor> processor, Shared<TabShared> shared,
-                       platform::Repaint repaint);
+                       std::shared_ptr<term::Processor> processor, std::shared_ptr<ScreenMailbox> screen,
+                       Shared<TabShared> shared, platform::Repaint repaint);
 
 // Stamps one chunk of output at `now`: a new burst after a long enough gap
 // (a clock reading earlier than last_output counts as no gap), last_output,

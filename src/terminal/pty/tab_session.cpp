@@ -40,6 +40,7 @@ TabSession& TabSession::operator=(TabSession&& o) noexcept {
     drop_tab_session(*this);
     terminal = std::move(o.terminal);
     processor = std::move(o.processor);
+    screen = std::move(o.screen);
     shared = std::move(o.shared);
     tab_id = std::move(o.tab_id);
     child_pid = std::exchange(o.child_pid, std::nullopt);
@@ -143,10 +144,12 @@ SpawnResult spawn_tab_session(const SpawnRequest& req) {
         term::Dimensions{.columns = kSpawnCols, .screen_lines = kSpawnRows}, req.scrollback, std::move(proxy));
 
     tab.processor = std::make_shared<term::Processor>();
+    tab.screen = std::make_shared<ScreenMailbox>();
     if (!start_tab_thread(
             "pty-reader",
             [r = std::shared_ptr<platform::PtyReader>(std::move(reader)), term = tab.terminal, proc = tab.processor,
-             shared = tab.shared, repaint] { pty_reader_thread(*r, term, proc, shared, repaint); },
+             screen = tab.screen, shared = tab.shared,
+             repaint] { pty_reader_thread(*r, term, proc, screen, shared, repaint); },
             result.error))
         return result;
 
@@ -205,6 +208,24 @@ void kill_tab_processes_now(std::vector<TabSession>& tabs) {
 std::string tab_cwd(const TabSession& tab) {
     std::lock_guard g(tab.shared->lock);
     return tab.shared->value.working_folder;
+}
+
+const ScreenCopy& latest_screen(TabSession& tab) {
+    if (!tab.screen) tab.screen = std::make_shared<ScreenMailbox>();
+    ScreenMailbox& box = *tab.screen;
+    const bool copied = tab.terminal->try_with([&](const term::Terminal& t) {
+        copy_screen(t, box.shown);
+        box.withdraw();
+    });
+    if (copied || box.take(box.shown)) return box.shown;
+    if (!box.shown.taken) {
+        auto t = tab.terminal->lock();
+        copy_screen(*t, box.shown);
+        box.withdraw();
+        return box.shown;
+    }
+    box.ask();
+    return box.shown;
 }
 
 void clear_scrollback(const TabSession& tab) {

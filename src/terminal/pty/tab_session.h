@@ -21,6 +21,7 @@
 #include "terminal/engine/terminal.h"
 #include "terminal/pty/fair_lock.h"
 #include "terminal/pty/input_queue.h"
+#include "terminal/pty/screen_copy.h"
 #include "terminal/pty/tab_shared.h"
 #include "watchers/claude/activity.h"
 
@@ -47,6 +48,8 @@ struct TabSession {
 
     TerminalHandle terminal;
     ProcessorHandle processor;
+    // Screen copies from the reader thread, and the one last painted.
+    std::shared_ptr<ScreenMailbox> screen;
     TabSharedHandle shared;
     std::string tab_id;
     std::optional<std::uint32_t> child_pid;
@@ -120,6 +123,12 @@ std::optional<SessionClock::duration> end_overdue_sync_update(TabSession& tab, S
 
 // A copy of the tab's working folder, taken under its lock.
 std::string tab_cwd(const TabSession& tab);
+
+// The screen to paint now, for the GUI thread: copied at once when the
+// engine lock is free; otherwise the copy the reader left after a chunk or,
+// until it leaves one, the last frame's (the reader's repaint request after
+// that chunk brings the new copy). Waits for the lock only for a first copy.
+const ScreenCopy& latest_screen(TabSession& tab);
 
 // Under the tab's terminal lock: drops the lines above the screen and
 // scrolls the view back to the bottom.

@@ -28,18 +28,25 @@ std::string run_text(const GridPaint& paint, const TextRun& run) {
 
 void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette& palette, ColorResolver resolve,
                   GridPaint& out) {
+    static ScreenCopy copy;  // kept for its storage
+    copy_screen(t, copy);
+    collect_grid(copy, g, palette, resolve, out);
+}
+
+void collect_grid(const ScreenCopy& t, const GridGeometry& g, const Palette& palette, ColorResolver resolve,
+                  GridPaint& out) {
     out.clear();
     if (out.runs.capacity() < 256) out.runs.reserve(256);
     if (out.backgrounds.capacity() < 64) out.backgrounds.reserve(64);
-    out.modes = t.modes();
-    out.display_offset = t.display_offset();
-    out.cursor = t.cursor();
-    out.cursor_line = t.row(out.cursor.point.line).line_size();
-    const std::optional<term::SelectionRange> selection = t.selection_range();
+    out.modes = t.modes;
+    out.display_offset = t.display_offset;
+    out.cursor = t.cursor;
+    out.cursor_line = t.cursor_line;
+    const std::optional<term::SelectionRange>& selection = t.selection;
     const Rgba selected = scaled(palette.selection, 0.5f);
     const bool reverse = out.modes.reverse_video;
     const Rgba plain = reverse ? palette.foreground : palette.background;
-    const term::ColorTable& table = t.colors();
+    const term::ColorTable& table = t.colors;
     const auto colour = [&](term::Color c) {
         if (reverse) {
             if (c == term::NamedColor::Foreground) c = term::NamedColor::Background;
@@ -47,7 +54,7 @@ void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette&
         }
         return resolve(c, table);
     };
-    const std::size_t lines = t.screen_lines(), columns = t.columns();
+    const std::size_t lines = t.rows.size(), columns = t.columns;
     const auto offset = static_cast<std::int64_t>(out.display_offset);
 
     bool open = false;            // the last run can still grow
@@ -55,9 +62,8 @@ void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette&
     std::size_t open_next = 0;    // the column it expects next
 
     for (std::size_t r = 0; r < lines; ++r) {
-        const term::RowView row = t.visible_row(r);
-        const auto cells = row.cells();
-        const term::LineSize size = row.line_size();
+        const auto cells = t.row_cells(r);
+        const term::LineSize size = t.rows[r].size;
         const bool single = size == term::LineSize::Single;
         const float cw = single ? g.cw : 2 * g.cw;
         const std::size_t n = std::min(cells.size(), single ? columns : std::max<std::size_t>(columns / 2, 1));
@@ -94,7 +100,7 @@ void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette&
                 out.char_cell.push_back(at);
                 ++run.count;
                 if (cell.flags & flags::HasZeroWidth)
-                    for (char32_t z : row.zero_width(c)) {
+                    for (char32_t z : t.zero_width_at(r, c)) {
                         out.chars.push_back(z);
                         out.char_cell.push_back(at);
                         ++run.count;

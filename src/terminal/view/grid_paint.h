@@ -10,6 +10,7 @@
 
 #include "config/theme.h"
 #include "terminal/engine/terminal.h"
+#include "terminal/pty/screen_copy.h"
 #include "terminal/view/painter.h"
 
 namespace orvane::view {
@@ -38,12 +39,12 @@ struct GridPaint {
     std::vector<TextRun> runs;
     std::vector<char32_t> chars;          // the characters of every run
     std::vector<std::uint16_t> char_cell;  // each character's cell within its run
-    // Read under the same lock as the cells.
+    // Taken with the cells.
     term::Modes modes;
     std::size_t display_offset = 0;
     term::CursorInfo cursor{};
     term::LineSize cursor_line = term::LineSize::Single;  // the size of the cursor's row
-    // Read under the tab's shared-record lock inside the engine lock.
+    // Read under the tab's shared-record lock.
     std::uint64_t unsent_chars = 0;
     bool running = true;
 
@@ -64,7 +65,9 @@ using ColorResolver = Rgba (*)(term::Color, const term::ColorTable&);
 // rectangles (cells whose background is not the view's) and text runs.
 // Cells of a double-width or double-height row are twice as wide. With the
 // screen in reverse video the default foreground and background trade places.
-// Call with the engine lock held.
+void collect_grid(const ScreenCopy& screen, const GridGeometry& g, const Palette& palette, ColorResolver resolve,
+                  GridPaint& out);
+// The same from the engine itself (copied first); call with its lock held.
 void collect_grid(const term::Terminal& t, const GridGeometry& g, const Palette& palette, ColorResolver resolve,
                   GridPaint& out);
 

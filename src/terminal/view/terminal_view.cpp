@@ -203,8 +203,9 @@ void terminal_view(TerminalViewContext& ctx) {
         ctx.tab.shared->value.bell = false;
     }
 
-    // 5. Input.
-    const term::Modes modes = ctx.tab.terminal->lock()->modes();
+    // 5. Input. Only a frame with input needs the modes before painting.
+    term::Modes modes;
+    if (!ctx.input.events.empty()) modes = ctx.tab.terminal->lock()->modes();
     if (ctx.keyboard_allowed && !ImGui::GetIO().WantTextInput) view_keyboard_step(ctx, modes);
     if (hovered) view_wheel_step(ctx, cell.ch, modes);
     mouse_step(ctx, geo, grid, hovered);
@@ -224,9 +225,8 @@ void terminal_view(TerminalViewContext& ctx) {
         params.window_focused = ctx.window_focused;
 
         static GridPaint paint;  // kept for its reserved lists
+        collect_grid(latest_screen(ctx.tab), geo, ctx.palette, resolve_term_color, paint);
         {
-            auto t = ctx.tab.terminal->lock();
-            collect_grid(*t, geo, ctx.palette, resolve_term_color, paint);
             std::lock_guard g(ctx.tab.shared->lock);
             paint.unsent_chars = ctx.tab.shared->value.unsent_chars;
             paint.running = ctx.tab.shared->value.running;

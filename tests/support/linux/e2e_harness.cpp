@@ -345,7 +345,12 @@ bool AppRun::focus() const {
 }
 
 bool AppRun::type(const std::string& text) const {
-    return focus() && xdotool({"type", "--delay", "20", "--", text});
+    // Killing xdotool in the middle of a text would leave a key down, which
+    // the server then repeats: allow each character far more than its delay.
+    platform::ProcessOptions o;
+    o.env = {{"DISPLAY", x_.display()}};
+    o.timeout = 20s + std::chrono::milliseconds(100) * text.size();
+    return focus() && platform::run_process({"xdotool", "type", "--delay", "20", "--", text}, o).success();
 }
 
 bool AppRun::key(const std::string& chord) const { return focus() && xdotool({"key", "--", chord}); }

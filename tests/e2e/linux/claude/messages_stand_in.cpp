@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,13 @@ namespace orvane::test {
 using nlohmann::json;
 
 namespace {
+
+std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') out.push_back(c);
+    return out;
+}
 
 bool send_all(int fd, const std::string& s) {
     std::size_t done = 0;
@@ -98,8 +106,13 @@ Reply reply_for(const json& request) {
             else if (b.value("type", "") == "text") take_text(b.value("text", ""));
         }
     if (tool_result) return Reply::Text;
-    if (text.find(MessagesStandIn::kToolPrompt) != std::string::npos) return Reply::Tool;
-    if (text.find(MessagesStandIn::kLongPrompt) != std::string::npos) return Reply::Long;
+    // Compared without blanks: on a loaded machine the CLI's prompt field
+    // has been seen to miss a typed space.
+    auto holds = [squeezed = without_blanks(text)](const char* prompt) {
+        return squeezed.find(without_blanks(prompt)) != std::string::npos;
+    };
+    if (holds(MessagesStandIn::kToolPrompt)) return Reply::Tool;
+    if (holds(MessagesStandIn::kLongPrompt)) return Reply::Long;
     return Reply::Text;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,11 +25,17 @@ void feed_engine(benchmark::State& state, const Corpus* corpus) {
     orvane::term::Terminal term({kCols, kRows}, 10000);
     orvane::term::Processor proc;
     const std::string& bytes = corpus->bytes;
-    for (auto _ : state) {
+    auto feed = [&] {
         for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
             std::size_t n = std::min(kChunk, bytes.size() - off);
             proc.advance(term, std::string_view(bytes.data() + off, n));
         }
+    };
+    // The history fills once before timing: a tab that has run for a while
+    // recycles its oldest lines rather than allocating new ones.
+    feed();
+    for (auto _ : state) {
+        feed();
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
@@ -47,47 +55,81 @@ void feed_libvterm(benchmark::State& state, const Corpus* corpus) {
     vterm_screen_enable_altscreen(screen, 1);
     vterm_screen_reset(screen, 1);
     const std::string& bytes = corpus->bytes;
-    for (auto _ : state) {
+    auto feed = [&] {
         for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
             std::size_t n = std::min(kChunk, bytes.size() - off);
             vterm_input_write(vt, bytes.data() + off, n);
         }
         vterm_screen_flush_damage(screen);
+    };
+    feed();
+    for (auto _ : state) {
+        feed();
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
     vterm_free(vt);
 }
 
-// Collects bytes per second by benchmark name for the closing table.
+// Collects each benchmark's median bytes per second over its repetitions.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> rate;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end()) rate[r.benchmark_name()] = it->second;
+            if (it == r.counters.end()) continue;
+            // A single run has no aggregates; with repetitions the median wins.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            if (r.run_type == Run::RT_Iteration && rate.count(r.run_name.function_name)) continue;
+            rate[r.run_name.function_name] = it->second;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    if (!(in >> one)) return "unknown";
+    return one;
+}
+
+bool has_flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* smoke = std::getenv("ORVANE_BENCH_SMOKE");
-    std::size_t size = smoke && *smoke && std::string(smoke) != "0" ? 4096 : 4 * 1024 * 1024;
+    const bool is_smoke = smoke && *smoke && std::string(smoke) != "0";
+    std::size_t size = is_smoke ? 4096 : 4 * 1024 * 1024;
     static std::vector<Corpus> corpora = orvane::bench::all_corpora(size);
+    // A shared machine's load swings within seconds: many short repetitions,
+    // the two engines' runs shuffled among each other, and the median of each
+    // keep one busy moment from deciding a ratio.
+    const int repetitions = is_smoke ? 1 : 15;
     for (const Corpus& c : corpora) {
-        benchmark::RegisterBenchmark((std::string("engine/") + c.name).c_str(), feed_engine, &c)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("libvterm/") + c.name).c_str(), feed_libvterm, &c)
-            ->Unit(benchmark::kMillisecond);
+        for (auto [prefix, fn] : {std::pair{"engine/", &feed_engine}, std::pair{"libvterm/", &feed_libvterm}}) {
+            auto* b = benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), fn, &c);
+            b->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
+            if (!is_smoke) b->MinTime(0.1)->ReportAggregatesOnly(true);
+        }
     }
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (!is_smoke && !has_flag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
+    int n_args = int(args.size());
+    const std::string load_before = load_average();
+    benchmark::Initialize(&n_args, args.data());
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-14s %12s %12s %8s\n", "corpus", "engine MB/s", "libvterm MB/s", "ratio");
+    std::printf("\nmedian of %d repetitions; load average %s before, %s after\n", repetitions, load_before.c_str(),
+                load_average().c_str());
+    std::printf("%-14s %12s %12s %8s\n", "corpus", "engine MB/s", "libvterm MB/s", "ratio");
     for (const Corpus& c : corpora) {
         double a = reporter.rate[std::string("engine/") + c.name] / 1e6;
         double b = reporter.rate[std::string("libvterm/") + c.name] / 1e6;

@@ -86,6 +86,26 @@ void Parser::utf8_byte(ParserSink& sink, uint8_t b) {
     if (--u_need_ == 0) sink.print(char32_t(u_cp_));
 }
 
+std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size_t n) {
+    clear_sequence();
+    std::size_t j = from;
+    if (j < n && p[j] >= 0x3c && p[j] <= 0x3f) prefix_ = p[j++];
+    for (; j < n; ++j) {
+        const uint8_t c = p[j];
+        if (unsigned(c - '0') <= 9u) {
+            param_digit(c);
+        } else if (c == ';' || c == ':') {
+            param_separator(c);
+        } else if (c >= 0x40 && c < 0x7f) {
+            finish_params();
+            return j;
+        } else {
+            return 0;
+        }
+    }
+    return 0;
+}
+
 std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
@@ -112,6 +132,13 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
             if (b >= 0x80) {
                 utf8_byte(sink, b);
             } else if (b == ESC) {
+                if (i < n && p[i] == '[') {
+                    if (std::size_t fin = csi_run(p, i + 1, n)) {
+                        i = fin + 1;
+                        if (sink.csi_dispatch(params_, prefix_, inter_, 0, p[fin])) return i;
+                        continue;
+                    }
+                }
                 clear_sequence();
                 state_ = State::Escape;
             } else if (b != 0x7f && b != CAN && b != SUB) {

@@ -78,6 +78,11 @@ private:
         SosPmApcString,
     };
 
+    // A CSI held whole in the buffer with nothing but a private marker,
+    // digits and separators before its final byte is read in one loop:
+    // returns the final byte's index, or 0 to leave it to the state machine
+    // (which reads it again from its ESC).
+    std::size_t csi_run(const uint8_t* p, std::size_t from, std::size_t n);
     void clear_sequence();
     void param_digit(uint8_t b);
     void param_separator(uint8_t b);

@@ -10,7 +10,21 @@ namespace orvane::term {
 
 namespace {
 constexpr std::string_view kSyncEnd = "\x1b[?2026l";
+
+// Bytes of `in` through the first end marker, or npos. The search steps from
+// one '?' to the next: a redraw holds a hundred escapes for every few '?'.
+std::size_t through_sync_end(std::string_view in) {
+    std::size_t from = 0;
+    while (from < in.size()) {
+        const void* q = std::memchr(in.data() + from, '?', in.size() - from);
+        if (!q) break;
+        const std::size_t at = std::size_t(static_cast<const char*>(q) - in.data());
+        if (at >= 2 && in.compare(at - 2, kSyncEnd.size(), kSyncEnd) == 0) return at - 2 + kSyncEnd.size();
+        from = at + 1;
+    }
+    return std::string_view::npos;
 }
+}  // namespace
 
 Processor::Processor() = default;
 Processor::~Processor() = default;
@@ -43,15 +57,19 @@ void Processor::advance(Terminal& term, std::span<const uint8_t> bytes) {
             std::size_t at = seam.find(kSyncEnd);
             if (at != std::string::npos) cut = at + kSyncEnd.size() - tail;
         }
-        if (cut == std::string_view::npos) {
-            std::size_t at = in.find(kSyncEnd);
-            if (at != std::string_view::npos) cut = at + kSyncEnd.size();
-        }
+        if (cut == std::string_view::npos) cut = through_sync_end(in);
         if (cut != std::string_view::npos) {
-            held_.append(in.substr(0, cut));
+            if (held_.empty()) {
+                // The whole update is in this chunk, which the caller applies
+                // at once: nothing needs holding.
+                set_holding(false);
+                apply(term, p, cut);
+            } else {
+                held_.append(in.substr(0, cut));
+                flush_held(term, held_.size());
+            }
             p += cut;
             n -= cut;
-            flush_held(term, held_.size());
             applied = true;
             continue;
         }
@@ -65,6 +83,17 @@ void Processor::advance(Terminal& term, std::span<const uint8_t> bytes) {
         }
     }
     if (applied) term.chunk_done();
+}
+
+// An update reopened inside the bytes applies them all the same; one left
+// open at their end holds what follows.
+void Processor::apply(Terminal& term, const uint8_t* p, std::size_t n) {
+    while (n > 0) {
+        std::size_t used = parser_.advance(term.sink(), p, n);
+        p += used;
+        n -= used;
+    }
+    if (term.modes_.sync_update) set_holding(true);
 }
 
 void Processor::end_held(Terminal& term) {
@@ -96,15 +125,7 @@ void Processor::flush_held(Terminal& term, std::size_t len) {
     std::string bytes = std::move(held_);
     held_.clear();
     set_holding(false);
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    std::size_t n = len;
-    // An update reopened inside the held bytes applies them all the same.
-    while (n > 0) {
-        std::size_t used = parser_.advance(term.sink(), p, n);
-        p += used;
-        n -= used;
-    }
-    if (term.modes_.sync_update) set_holding(true);
+    apply(term, reinterpret_cast<const uint8_t*>(bytes.data()), len);
     // Give the buffer's storage back for the next update.
     held_.swap(bytes);
     held_.clear();

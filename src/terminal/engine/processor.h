@@ -46,6 +46,7 @@ public:
     void end_update(Terminal& term);
 
 private:
+    void apply(Terminal& term, const uint8_t* p, std::size_t n);
     void flush_held(Terminal& term, std::size_t len);
     void end_held(Terminal& term);
     void set_holding(bool on);

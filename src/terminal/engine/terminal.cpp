@@ -134,8 +134,11 @@ void Terminal::clear_wide_at(Row& row, std::size_t col) {
 
 void Terminal::write_span(Row& row, std::size_t col, std::size_t n) {
     if (n == 0) return;
-    clear_wide_at(row, col);
-    if (n > 1) clear_wide_at(row, col + n - 1);
+    // Most writes cut no wide character: look before calling.
+    constexpr uint16_t halves = flags::WideChar | flags::WideCharSpacer;
+    const std::span<const Cell> cells = row.cells();
+    if (col < cells.size() && (cells[col].flags & halves)) clear_wide_at(row, col);
+    if (n > 1 && col + n - 1 < cells.size() && (cells[col + n - 1].flags & halves)) clear_wide_at(row, col + n - 1);
 }
 
 void Terminal::wrap_line() {

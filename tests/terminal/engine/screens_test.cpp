@@ -144,6 +144,22 @@ TEST(SyncOutput, HoldsUntilTheUpdateCloses) {
     EXPECT_EQ(e.proc.held_bytes(), 0u);
 }
 
+// Updates that open and close within one chunk apply as they close; other
+// private modes and a lone '?' inside do not end them, and one reopened at
+// the chunk's end holds the rest.
+TEST(SyncOutput, UpdatesWithinOneChunk) {
+    Engine e(10, 2);
+    e.feed("\x1b[?2026ha?b\x1b[?25l\x1b[?2026lc\x1b[?2026hd");
+    EXPECT_EQ(e.screen(), "a?bc|");
+    EXPECT_FALSE(e.term->modes().show_cursor);
+    EXPECT_TRUE(e.term->modes().sync_update);
+    EXPECT_EQ(e.proc.held_bytes(), 1u);
+    e.feed("\x1b[?2026l\x1b[?2026hx\x1b[?2026ly");
+    EXPECT_EQ(e.screen(), "a?bcdxy|");
+    EXPECT_EQ(e.proc.held_bytes(), 0u);
+    EXPECT_FALSE(e.proc.holding_since());
+}
+
 TEST(SyncOutput, QueriesInsideAreAnsweredAtTheEnd) {
     Engine e(10, 2);
     e.feed("\x1b[?2026h\x1b[?2026$p");

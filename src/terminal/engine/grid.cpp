@@ -1,6 +1,7 @@
 #include "terminal/engine/grid.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace orvane::term {
@@ -24,8 +25,13 @@ std::u32string_view RowView::zero_width(std::size_t col) const {
 // ---- Row
 
 void Row::reset(const Cell& blank) {
-    std::size_t end = blank == tail_ ? used_ : cells_.size();
-    std::fill_n(cells_.begin(), end, blank);
+    if (form_ != Form::Cells) {
+        form_ = Form::Cells;
+        cells_.assign(cols_, blank);
+    } else {
+        std::size_t end = blank == tail_ ? used_ : cells_.size();
+        std::fill_n(cells_.begin(), end, blank);
+    }
     used_ = 0;
     tail_ = blank;
     wrapped = false;
@@ -34,6 +40,7 @@ void Row::reset(const Cell& blank) {
 }
 
 void Row::clear(std::size_t from, std::size_t to, const Cell& blank) {
+    if (form_ != Form::Cells) unpack();
     if (to > cells_.size()) to = cells_.size();
     if (from >= to) return;
     if (to == cells_.size() && blank == tail_) {
@@ -47,6 +54,9 @@ void Row::clear(std::size_t from, std::size_t to, const Cell& blank) {
 }
 
 void Row::resize(std::size_t cols, const Cell& blank) {
+    if (cols == cols_) return;
+    if (form_ != Form::Cells) unpack();
+    cols_ = std::uint32_t(cols);
     if (cols < cells_.size()) {
         cells_.resize(cols);
         if (used_ > cols) used_ = std::uint32_t(cols);
@@ -65,6 +75,172 @@ void Row::resize(std::size_t cols, const Cell& blank) {
     }
 }
 
+// ---- packed rows
+
+namespace {
+// A run record: its end column, both colours, then the flags other than the
+// structural ones and the reserved half.
+constexpr std::size_t kRunBytes = 4 + 8 + 4;
+constexpr int kStructuralShift = 12;  // the structural flags are the top four bits
+static_assert(flags::Structural == 0xf000);
+static_assert(sizeof(Color) == 4);
+
+std::uint64_t colours_of(const Cell& c) {
+    std::uint64_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&c) + offsetof(Cell, fg), sizeof v);
+    return v;
+}
+std::uint32_t rest_of(const Cell& c) {
+    return std::uint32_t(c.flags & ~flags::Structural) | (std::uint32_t(c.reserved) << 16);
+}
+
+std::uint32_t flags_and_reserved(const Cell& c) {
+    std::uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&c) + offsetof(Cell, flags), sizeof v);
+    return v;
+}
+}  // namespace
+
+uint8_t* Row::packed_buffer(std::size_t bytes) {
+    // A buffer much larger than needed (an earlier row's) is not kept.
+    if (bytes > packed_cap_ || packed_cap_ > 2 * bytes + 64) {
+        packed_.reset(bytes ? new uint8_t[bytes] : nullptr);
+        packed_cap_ = std::uint32_t(bytes);
+    }
+    return packed_.get();
+}
+
+bool Row::pack_cells() {
+    static_assert(offsetof(Cell, bg) == offsetof(Cell, fg) + 4);
+    static_assert(offsetof(Cell, reserved) == offsetof(Cell, flags) + 2);
+    const std::size_t n = used_;
+    const Cell* c = cells_.data();
+    if (n > 0 && (c[0].flags & flags::Structural) == 0) {
+        // Most rows are one run of Latin-1: one pass, betting on that.
+        const std::uint64_t cv = colours_of(c[0]);
+        const std::uint32_t rv = flags_and_reserved(c[0]);
+        uint8_t* run = packed_buffer(kRunBytes + n);
+        uint8_t* text = run + kRunBytes;
+        std::uint64_t differ = 0;
+        char32_t bits = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            differ |= (colours_of(c[i]) ^ cv) | (flags_and_reserved(c[i]) ^ rv);
+            bits |= c[i].ch;
+            text[i] = uint8_t(c[i].ch);
+        }
+        if (differ == 0 && bits <= 0xff) {
+            const std::uint32_t end = std::uint32_t(n);
+            std::memcpy(run, &end, 4);
+            std::memcpy(run + 4, &cv, 8);
+            std::memcpy(run + 12, &rv, 4);
+            runs_ = 1;
+            form_ = Form::Narrow;
+            return true;
+        }
+    }
+    // One pass finds the runs and whether one byte per character is enough;
+    // structural flags stay with their characters.
+    thread_local std::vector<std::uint32_t> ends;
+    ends.clear();
+    char32_t bits = 0;
+    for (std::size_t i = 0; i < n; ++i) bits |= c[i].ch | char32_t(c[i].flags & flags::Structural);
+    for (std::size_t i = 1; i < n; ++i)
+        if (colours_of(c[i]) != colours_of(c[i - 1]) || rest_of(c[i]) != rest_of(c[i - 1]))
+            ends.push_back(std::uint32_t(i));
+    if (n > 0) ends.push_back(std::uint32_t(n));
+    if (bits >= (1u << 24)) {
+        // Only characters below 2^24 leave room for the structural flags.
+        for (std::size_t i = 0; i < n; ++i)
+            if (c[i].ch >= (1u << 24)) return false;
+    }
+    const bool narrow = bits <= 0xff;
+    const std::size_t runs = ends.size();
+    uint8_t* run = packed_buffer(runs * kRunBytes + n * (narrow ? 1 : sizeof(char32_t)));
+    std::uint32_t start = 0;
+    for (std::uint32_t end : ends) {
+        const std::uint64_t cv = colours_of(c[start]);
+        const std::uint32_t rv = rest_of(c[start]);
+        std::memcpy(run, &end, 4);
+        std::memcpy(run + 4, &cv, 8);
+        std::memcpy(run + 12, &rv, 4);
+        run += kRunBytes;
+        start = end;
+    }
+    uint8_t* text = run;
+    if (narrow) {
+        for (std::size_t i = 0; i < n; ++i) text[i] = uint8_t(c[i].ch);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            const char32_t w = c[i].ch | (char32_t(c[i].flags & flags::Structural) << (24 - kStructuralShift));
+            std::memcpy(text + i * sizeof(char32_t), &w, sizeof w);
+        }
+    }
+    runs_ = std::uint32_t(runs);
+    form_ = narrow ? Form::Narrow : Form::Wide;
+    return true;
+}
+
+void Row::unpack() const {
+    cells_.assign(cols_, tail_);
+    const uint8_t* run = packed_.get();
+    const uint8_t* text = run + std::size_t(runs_) * kRunBytes;
+    std::size_t i = 0;
+    for (std::uint32_t r = 0; r < runs_; ++r, run += kRunBytes) {
+        std::uint32_t end, rest;
+        std::memcpy(&end, run, sizeof end);
+        std::memcpy(&rest, run + 12, sizeof rest);
+        Cell t;
+        std::memcpy(reinterpret_cast<uint8_t*>(&t) + offsetof(Cell, fg), run + 4, 8);
+        t.flags = uint16_t(rest);
+        t.reserved = uint16_t(rest >> 16);
+        if (form_ == Form::Narrow) {
+            for (; i < end; ++i) {
+                t.ch = text[i];
+                cells_[i] = t;
+            }
+        } else {
+            const uint16_t base = t.flags;
+            for (; i < end; ++i) {
+                char32_t w;
+                std::memcpy(&w, text + i * sizeof(char32_t), sizeof w);
+                t.ch = w & 0xffffffu;
+                t.flags = uint16_t(base | ((w >> 24) << kStructuralShift));
+                cells_[i] = t;
+            }
+        }
+    }
+    form_ = Form::Cells;
+}
+
+void Row::pack() {
+    if (form_ != Form::Cells || !pack_cells()) return;
+    std::vector<Cell>().swap(cells_);
+}
+
+void Row::pack_into(Row& fresh, const Cell& blank) {
+    if (form_ != Form::Cells) {
+        fresh = Row(cols_, blank);
+        return;
+    }
+    // The fresh row's old packed buffer may serve this row's packed form.
+    std::swap(packed_, fresh.packed_);
+    std::swap(packed_cap_, fresh.packed_cap_);
+    if (!pack_cells()) {
+        fresh.packed_.reset();
+        fresh.packed_cap_ = 0;
+        fresh.cells_.assign(cols_, blank);
+        fresh.form_ = Form::Cells;
+    } else {
+        fresh.cells_ = std::move(cells_);
+        std::vector<Cell>().swap(cells_);
+        fresh.form_ = Form::Cells;
+        fresh.used_ = used_;
+        fresh.tail_ = tail_;
+    }
+    fresh.cols_ = cols_;
+    fresh.reset(blank);
+}
+
 std::u32string_view Row::zero_width(std::size_t col) const {
     if (!extras_) return {};
     for (const Extra& e : *extras_)
@@ -73,7 +249,7 @@ std::u32string_view Row::zero_width(std::size_t col) const {
 }
 
 void Row::add_zero_width(std::size_t col, char32_t c) {
-    if (col >= cells_.size()) return;
+    if (col >= cols_) return;
     if (!extras_) extras_ = std::make_unique<std::vector<Extra>>();
     Extra* entry = nullptr;
     for (Extra& e : *extras_)
@@ -89,14 +265,15 @@ void Row::add_zero_width(std::size_t col, char32_t c) {
 
 void Row::copy_zero_width(std::size_t to_col, const Row& from, std::size_t from_col) {
     std::u32string_view zw = from.zero_width(from_col);
-    if (to_col >= cells_.size()) return;
+    if (to_col >= cols_) return;
     edit(to_col).flags &= uint16_t(~flags::HasZeroWidth);
     for (char32_t c : zw) add_zero_width(to_col, c);
 }
 
 void Row::move_cells(std::size_t dst, std::size_t src, std::size_t count) {
     if (count == 0 || dst == src) return;
-    std::memmove(static_cast<void*>(edit(dst, count).data()), cells_.data() + src, count * sizeof(Cell));
+    Cell* to = edit(dst, count).data();  // unpacks first
+    std::memmove(static_cast<void*>(to), cells_.data() + src, count * sizeof(Cell));
     if (!extras_) return;
     std::vector<Extra>& list = *extras_;
     std::vector<Extra> kept;
@@ -113,7 +290,7 @@ void Row::move_cells(std::size_t dst, std::size_t src, std::size_t count) {
 }
 
 std::size_t Row::memory_bytes() const {
-    std::size_t n = cells_.capacity() * sizeof(Cell);
+    std::size_t n = cells_.capacity() * sizeof(Cell) + packed_cap_;
     if (extras_) {
         n += sizeof(*extras_) + extras_->capacity() * sizeof(Extra);
         for (const Extra& e : *extras_) n += e.chars.capacity() * sizeof(char32_t);
@@ -137,22 +314,32 @@ Grid::Pushed Grid::scroll_up(std::size_t top, std::size_t bottom, std::size_t n,
     if (n > height) n = height;
     if (top == 0 && bottom == lines_ && to_history) {
         // The whole screen: rotate the ring; the top line becomes history.
+        // The top line is packed as it enters history, and its cells become
+        // the new bottom line's.
         for (std::size_t i = 0; i < n; ++i) {
+            Row& leaving = (*this)[0];
             if (history_ < max_history_) {
+                Row fresh;
+                leaving.pack_into(fresh, blank);
                 if (zero_ == 0) {
-                    ring_.emplace_back(columns_, blank);
+                    ring_.push_back(std::move(fresh));
                 } else {
-                    ring_.insert(ring_.begin() + std::ptrdiff_t(zero_), Row(columns_, blank));
+                    ring_.insert(ring_.begin() + std::ptrdiff_t(zero_), std::move(fresh));
                     ++zero_;
                 }
                 ++history_;
                 ++pushed.added;
             } else {
-                if (max_history_ > 0) ++pushed.dropped;
-                ring_[zero_].reset(blank);
+                if (max_history_ > 0) {
+                    ++pushed.dropped;
+                    leaving.pack_into(ring_[zero_], blank);
+                } else {
+                    ring_[zero_].reset(blank);
+                }
                 zero_ = zero_ + 1 == ring_.size() ? 0 : zero_ + 1;
             }
         }
+        repack_history();
         return pushed;
     }
     for (std::size_t i = top; i + n < bottom; ++i) std::swap((*this)[int64_t(i)], (*this)[int64_t(i + n)]);
@@ -190,6 +377,15 @@ void Grid::assign(std::vector<Row>&& rows, std::size_t columns, std::size_t line
     ring_ = std::move(rows);
     zero_ = 0;
     history_ = hist;
+    for (std::size_t i = 0; i < hist; ++i) ring_[i].pack();
+    unpacked_reads_ = 0;
+}
+
+void Grid::repack_history() {
+    // Enough for a few screens read back and forth before anything is packed.
+    if (unpacked_reads_ <= 4 * lines_ + 64) return;
+    for (std::size_t i = 1; i <= history_; ++i) (*this)[-int64_t(i)].pack();
+    unpacked_reads_ = 0;
 }
 
 void Grid::clear_history() {

@@ -18,15 +18,24 @@ namespace orvane::term {
 // every cell from there on still holds the blank it was last cleared with,
 // so clearing it again (a line scrolled in at the bottom) writes only the
 // cells that were used. Writes go through `edit`, which moves that mark.
+//
+// A row of history is kept packed: the written cells' characters (one byte
+// each when every one is Latin-1 and plain, else four) after runs of equal
+// colours and attributes. Reading its cells unpacks it again, so what is
+// read is always the cells as written.
 class Row {
 public:
     Row() = default;
-    Row(std::size_t cols, const Cell& blank) : cells_(cols, blank), tail_(blank) {}
+    Row(std::size_t cols, const Cell& blank) : cells_(cols, blank), tail_(blank), cols_(std::uint32_t(cols)) {}
 
-    std::span<const Cell> cells() const { return cells_; }
-    std::size_t size() const { return cells_.size(); }
+    std::span<const Cell> cells() const {
+        if (form_ != Form::Cells) unpack();
+        return cells_;
+    }
+    std::size_t size() const { return cols_; }
     // Cells [from, from + n) for writing.
     std::span<Cell> edit(std::size_t from, std::size_t n) {
+        if (form_ != Form::Cells) unpack();
         if (from + n > used_) used_ = std::uint32_t(from + n);
         return std::span<Cell>(cells_.data() + from, n);
     }
@@ -53,15 +62,35 @@ public:
     bool has_side_table() const { return extras_ != nullptr; }
     std::size_t memory_bytes() const;
 
+    bool packed() const { return form_ != Form::Cells; }
+    // Pack the row and free its cells.
+    void pack();
+    // Pack the row and hand its cell storage to `fresh`, which becomes a
+    // row of `blank` as wide as this one: a line entering history gives
+    // its cells to the line entering the screen.
+    void pack_into(Row& fresh, const Cell& blank);
+
 private:
     struct Extra {
         uint16_t col;
         std::u32string chars;
     };
-    std::vector<Cell> cells_;
-    std::uint32_t used_ = 0;
-    Cell tail_;  // what every cell from used_ on holds
+    enum class Form : uint8_t { Cells, Narrow, Wide };
+    bool pack_cells();  // fills the packed form from the cells; false when they do not fit it
+    uint8_t* packed_buffer(std::size_t bytes);
+    void unpack() const;
+
+    mutable std::vector<Cell> cells_;  // empty while packed
+    // Packed form: runs_ records of (end column, the 12 colour and attribute
+    // bytes of a cell), then used_ characters.
+    mutable std::unique_ptr<uint8_t[]> packed_;
     std::unique_ptr<std::vector<Extra>> extras_;
+    Cell tail_;  // what every cell from used_ on holds
+    std::uint32_t used_ = 0;
+    std::uint32_t cols_ = 0;
+    mutable std::uint32_t packed_cap_ = 0;
+    std::uint32_t runs_ = 0;
+    mutable Form form_ = Form::Cells;
 };
 
 // A screen of `lines` rows of `columns` cells, with up to `max_history` rows
@@ -76,9 +105,19 @@ public:
     std::size_t history() const { return history_; }
     std::size_t max_history() const { return max_history_; }
 
-    // line in [-history(), lines()).
+    // line in [-history(), lines()). Reading a packed row unpacks it; a
+    // later change packs such rows of history again once there are many.
     Row& operator[](int64_t line) { return ring_[index(line)]; }
-    const Row& operator[](int64_t line) const { return ring_[index(line)]; }
+    const Row& operator[](int64_t line) const {
+        const Row& r = ring_[index(line)];
+        if (r.packed()) {
+            r.cells();
+            ++unpacked_reads_;
+        }
+        return r;
+    }
+    // Pack the rows of history that reading unpacked, when they are many.
+    void repack_history();
 
     // Scroll lines [top, bottom) up by n, filling with blank rows. When the
     // region is the whole screen (and to_history) the lines go into history. Returns the
@@ -110,6 +149,7 @@ private:
     std::vector<Row> ring_;  // history_ + lines_ rows
     std::size_t zero_ = 0;   // ring index of the oldest row
     std::size_t columns_, lines_, history_ = 0, max_history_;
+    mutable std::size_t unpacked_reads_ = 0;
 };
 
 }  // namespace orvane::term

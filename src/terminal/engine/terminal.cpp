@@ -75,6 +75,7 @@ void Terminal::scroll_display(int32_t delta) {
     int64_t v = int64_t(display_offset_) + delta;
     v = std::clamp<int64_t>(v, 0, int64_t(history_size()));
     display_offset_ = std::size_t(v);
+    grid().repack_history();
 }
 
 CursorInfo Terminal::cursor() const {

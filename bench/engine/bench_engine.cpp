@@ -71,6 +71,32 @@ void feed_libvterm(benchmark::State& state, const Corpus* corpus) {
     vterm_free(vt);
 }
 
+// Paging through a full history of 200-column lines as the view does: each
+// step scrolls a screen further and reads every visible row's cells, so the
+// packed lines are unpacked as they come into view (and packed again as
+// more are read).
+void scroll_history(benchmark::State& state) {
+    constexpr std::size_t cols = 200, lines = 50, history = 10000;
+    orvane::term::Terminal term({cols, lines}, history);
+    orvane::term::Processor proc;
+    std::string line;
+    for (std::size_t i = 0; i < history + lines; ++i) {
+        line = "\x1b[3" + std::to_string(i % 8) + "m" + std::string(cols - 8, char('a' + i % 26)) + "\x1b[0m tail\r\n";
+        proc.advance(term, line);
+    }
+    int32_t step = int32_t(lines);
+    std::uint64_t sum = 0;
+    for (auto _ : state) {
+        if (term.display_offset() + lines > history) step = -int32_t(lines);
+        if (term.display_offset() < lines) step = int32_t(lines);
+        term.scroll_display(step);
+        for (std::size_t r = 0; r < lines; ++r)
+            for (const orvane::term::Cell& c : term.visible_row(r).cells()) sum += c.ch;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["pages"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // Collects each benchmark's median bytes per second over its repetitions.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
@@ -119,6 +145,10 @@ int main(int argc, char** argv) {
             if (!is_smoke) b->MinTime(0.1)->ReportAggregatesOnly(true);
         }
     }
+    benchmark::RegisterBenchmark("history/scroll_page", scroll_history)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(!is_smoke);
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     if (!is_smoke && !has_flag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave.data());

@@ -87,17 +87,38 @@ void Parser::utf8_byte(ParserSink& sink, uint8_t b) {
 }
 
 std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size_t n) {
-    clear_sequence();
+    // Locals rather than members, so the loop keeps them in registers.
     std::size_t j = from;
-    if (j < n && p[j] >= 0x3c && p[j] <= 0x3f) prefix_ = p[j++];
+    uint8_t prefix = 0;
+    if (j < n && p[j] >= 0x3c && p[j] <= 0x3f) prefix = p[j++];
+    uint32_t cur = 0, sub_mask = 0;
+    uint8_t count = 0;
+    bool started = false, next_sub = false;
+    auto push = [&] {
+        if (count < Params::kMax) {
+            params_.value[count] = uint16_t(cur);
+            if (next_sub) sub_mask |= 1u << count;
+            ++count;
+        }
+        cur = 0;
+    };
     for (; j < n; ++j) {
         const uint8_t c = p[j];
         if (unsigned(c - '0') <= 9u) {
-            param_digit(c);
+            cur = cur * 10 + (c - '0');
+            if (cur > 0xffff) cur = 0xffff;
+            started = true;
         } else if (c == ';' || c == ':') {
-            param_separator(c);
+            push();
+            next_sub = c == ':';
+            started = true;
         } else if (c >= 0x40 && c < 0x7f) {
-            finish_params();
+            if (started) push();
+            params_.count = count;
+            params_.sub_mask = sub_mask;
+            prefix_ = prefix;
+            n_inter_ = 0;
+            inter_overflow_ = false;
             return j;
         } else {
             return 0;

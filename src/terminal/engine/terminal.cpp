@@ -184,8 +184,9 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
             cursor_.col = cols - 1;
             return;
         }
-        write_span(row, col, k);
         Cell* c = row.edit(col, k).data();
+        // Most runs cut no wide character: look before calling.
+        if ((c[0].flags | c[k - 1].flags) & (flags::WideChar | flags::WideCharSpacer)) write_span(row, col, k);
         for (std::size_t j = 0; j < k; ++j) {
             tmpl.ch = s[j];
             c[j] = tmpl;

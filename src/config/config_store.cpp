@@ -1,5 +1,7 @@
 #include "config/config_store.h"
 
+#include "platform/path_text.h"
+
 #include <system_error>
 #include <variant>
 
@@ -46,7 +48,7 @@ StartupConfig load_startup_config(const std::optional<platform::AppFolders>& fol
             std::filesystem::copy_file(*out.config_path, backup,
                                        std::filesystem::copy_options::overwrite_existing, ec);
             out.message = ec ? "Config not loaded (" + parsed.error + "); backup failed: " + ec.message()
-                             : "Config not loaded (" + parsed.error + "). Backup: " + backup.string();
+                             : "Config not loaded (" + parsed.error + "). Backup: " + platform::path_to_utf8(backup);
         }
     }
     // The old default title in lower case becomes the current one; this is

@@ -1,5 +1,7 @@
 #include "config/config_transfer.h"
 
+#include "platform/path_text.h"
+
 namespace orvane {
 
 std::vector<std::string> changed_tab_names(const std::map<std::string, std::string>& imported,
@@ -21,7 +23,7 @@ Config export_copy(const Config& config) {
 
 std::string export_config_file(const Config& config, const std::filesystem::path& path) {
     if (auto failure = write_config_file(export_copy(config), path)) return "Export failed: " + *failure;
-    return "Exported " + std::to_string(config.tab_names.size()) + " tab name(s) to " + path.string();
+    return "Exported " + std::to_string(config.tab_names.size()) + " tab name(s) to " + platform::path_to_utf8(path);
 }
 
 Parsed<Config> read_import_file(const std::filesystem::path& path) {

@@ -9,6 +9,7 @@
 
 #include "app/state/app.h"
 #include "platform/open_default.h"
+#include "platform/path_text.h"
 #include "platform/process.h"
 
 namespace orvane {
@@ -49,7 +50,7 @@ std::optional<std::string> folder_for_handoff(const std::string& folder) {
         if (c < 0x20 || c == 0x7F || c1) return std::nullopt;
     }
     std::error_code ec;
-    const std::filesystem::path path(folder);
+    const std::filesystem::path path = platform::path_from_utf8(folder);
     if (folder.empty() || !path.is_absolute() || !std::filesystem::is_directory(path, ec)) return std::nullopt;
     return folder;
 }
@@ -120,7 +121,7 @@ void App::run_action(Frame& frame, Action action, std::uint64_t argument) {
         return;
     case Action::OpenConfigFile:
         save_config(frame.now);
-        if (config_path) platform::open_with_default_handler(config_path->string());
+        if (config_path) platform::open_with_default_handler(platform::path_to_utf8(*config_path));
         return;
     case Action::ImportConfig:
         import_config(frame);

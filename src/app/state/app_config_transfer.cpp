@@ -7,6 +7,7 @@
 
 #include "app/state/app.h"
 #include "config/config_transfer.h"
+#include "platform/path_text.h"
 #include "platform/thread.h"
 #include "terminal/fonts/setup_fonts.h"
 
@@ -64,12 +65,12 @@ void App::update_file_dialog(Frame& frame) {
     file_dialog.reset();
     if (!answer->error.empty()) show_toast(failure_prefix(save) + answer->error);
     else if (!answer->path) return;  // cancelled: no message
-    else if (save) show_toast(orvane::export_config_file(config, *answer->path));
+    else if (save) show_toast(orvane::export_config_file(config, platform::path_from_utf8(*answer->path)));
     else import_config_file(*answer->path, frame.now);
 }
 
 void App::import_config_file(const std::string& path, Instant now) {
-    Parsed<Config> imported = read_import_file(path);
+    Parsed<Config> imported = read_import_file(platform::path_from_utf8(path));
     if (!imported) {
         show_toast("Import failed: " + imported.error);
         return;

@@ -1,14 +1,9 @@
 #include "terminal/fonts/font_definitions.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/file_read.h"
+#include "platform/path_text.h"
 #include "terminal/fonts/embedded_fonts.h"
 
 namespace orvane::fonts {
@@ -51,33 +46,11 @@ bool FontDefinitions::same_as(const FontDefinitions& o) const {
 }
 
 std::optional<std::vector<unsigned char>> read_whole_file(const std::string& path) {
-    // One read of the size the file has: font files run to tens of
-    // megabytes, and reading them through a stream iterator a byte at a time
-    // was a large part of start-up. Opened without blocking, so a FIFO in a
-    // font's place cannot hold start-up up; anything but a regular file is
-    // refused.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::vector<unsigned char> bytes(std::size_t(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;  // the file shrank meanwhile
-        got += std::size_t(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return bytes;
+    // A FIFO in a font's place cannot hold start-up up, and anything but a
+    // regular file is refused.
+    platform::FileRead read = platform::read_regular_file(platform::path_from_utf8(path), {platform::kMaxFontFileBytes});
+    if (!read.bytes) return std::nullopt;
+    return std::vector<unsigned char>(read.bytes->begin(), read.bytes->end());
 }
 
 namespace {

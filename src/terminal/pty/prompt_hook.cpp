@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/file_read.h"
+#include "platform/path_text.h"
 #include "platform/system.h"
 
 namespace orvane {
@@ -156,7 +157,7 @@ void add_prompt_hook(platform::PtyCommand& cmd, std::string_view shell,
             auto rc = *hook_dir / "bashrc";
             if (!ensure_file(rc, bash_hook_rcfile())) return;
             cmd.arg("--rcfile");
-            cmd.arg(rc.string());
+            cmd.arg(platform::path_to_utf8(rc));
             return;
         }
         case ShellKind::Zsh: {
@@ -166,7 +167,7 @@ void add_prompt_hook(platform::PtyCommand& cmd, std::string_view shell,
                 !ensure_file(dir / ".zshrc", zsh_hook_zshrc()))
                 return;
             if (auto user = platform::get_env("ZDOTDIR")) cmd.env_set("ORVANE_USER_ZDOTDIR", *user);
-            cmd.env_set("ZDOTDIR", dir.string());
+            cmd.env_set("ZDOTDIR", platform::path_to_utf8(dir));
             return;
         }
         case ShellKind::Other:

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/folders.h"
+#include "platform/path_text.h"
 #include "platform/process_tree_kill.h"
 #include "platform/system.h"
 #include "platform/thread.h"
@@ -67,8 +68,8 @@ std::string next_tab_id() {
 }
 
 std::string default_start_folder() {
-    if (auto home = platform::home_dir()) return text::utf8_lossy(home->string());
-    return platform::system_root().string();
+    if (auto home = platform::home_dir()) return text::utf8_lossy(platform::path_to_utf8(*home));
+    return platform::path_to_utf8(platform::system_root());
 }
 
 std::optional<std::filesystem::path> default_hook_dir() {

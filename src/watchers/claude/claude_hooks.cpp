@@ -4,6 +4,7 @@
 
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
+#include "platform/path_text.h"
 #include "platform/system.h"
 #include "text/unicode.h"
 
@@ -55,7 +56,7 @@ std::variant<json, std::string> parse_json_text(const fs::path& path, const std:
         };
         return json::parse(content, limit, true);
     } catch (const std::exception& e) {
-        return path.string() + " is not valid JSON: " + e.what();
+        return platform::path_to_utf8(path) + " is not valid JSON: " + e.what();
     }
 }
 
@@ -210,11 +211,11 @@ HookInstallResult install_claude_hooks(const std::optional<fs::path>& settings_p
     if (!root.is_object() && !current.missing) {
         TextRead saved = read_text(backup);
         if (!saved.error.empty() || saved.missing || saved.text != current.text)
-            return failure(path.string() +
+            return failure(platform::path_to_utf8(path) +
                            " does not hold a JSON object and an older backup exists; left unchanged");
     }
 
-    json next = with_own_hooks(std::move(root), hook_exe_path(exe->string()));
+    json next = with_own_hooks(std::move(root), hook_exe_path(platform::path_to_utf8(*exe)));
     std::string bytes = next.dump(2, ' ', false, json::error_handler_t::replace);
 
     // Through a link to the file it names, so a settings file kept among
@@ -223,7 +224,7 @@ HookInstallResult install_claude_hooks(const std::optional<fs::path>& settings_p
     if (ec) return failure(os_error(ec));
     if (auto err = platform::replace_file_contents(path, with_suffix(path, ".orvane-tmp"), bytes))
         return failure(*err);
-    return {true, "Claude integration enabled in " + path.string() + " (restart running Claude sessions)"};
+    return {true, "Claude integration enabled in " + platform::path_to_utf8(path) + " (restart running Claude sessions)"};
 }
 
 HookInstallResult install_claude_hooks() { return install_claude_hooks(claude_settings_path(), platform::current_exe()); }

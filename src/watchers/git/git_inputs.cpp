@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/file_stamp.h"
+#include "platform/path_text.h"
 #include "platform/tree_stamp.h"
 #include "watchers/git/git_command.h"
 
@@ -25,16 +26,16 @@ bool absent(fs::file_type t) { return t == fs::file_type::not_found || t == fs::
 }  // namespace
 
 std::optional<std::string> git_top_folder(const std::string& folder) {
-    const fs::path start(folder);
+    const fs::path start = platform::path_from_utf8(folder);
     if (folder.empty() || !start.is_absolute()) return std::nullopt;
     for (fs::path dir = start;; dir = dir.parent_path()) {
-        if (kind_of(dir / ".git") == fs::file_type::directory) return dir.string();
+        if (kind_of(dir / ".git") == fs::file_type::directory) return platform::path_to_utf8(dir);
         if (dir == dir.parent_path()) return std::nullopt;
     }
 }
 
 std::optional<std::uint64_t> git_inputs_stamp(const std::string& folder, const std::set<std::string>& ignored) {
-    const fs::path start(folder);
+    const fs::path start = platform::path_from_utf8(folder);
     if (folder.empty() || !start.is_absolute()) return std::nullopt;
     std::uint64_t h = 1469598103934665603ull;
     // The folder itself: whether it is there, and which folder it is.

@@ -19,8 +19,12 @@ std::uint32_t current_pid();
 // (the path does not exist, no access, ...).
 std::optional<std::string> canonical_path(const std::string& path);
 
-// An environment variable, absent when unset.
+// An environment variable, absent when unset (UTF-8 text on Windows).
 std::optional<std::string> get_env(const char* name);
+
+// Sets the variable for this process and the children it starts, or removes
+// it when `value` is absent; false when the system refuses.
+bool set_env(const char* name, const std::optional<std::string>& value);
 
 // The shell for new tabs when neither the setting nor the environment names
 // one: "/bin/sh" here, "cmd.exe" on Windows.

@@ -1,5 +1,7 @@
 #include "platform/file_replace.h"
 
+#include "platform/link_target.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,33 +13,14 @@ namespace {
 
 std::string errno_text(int err) { return std::error_code(err, std::system_category()).message(); }
 
-// The file at the end of the path's chain of symbolic links (the path itself
-// when it is none, or names nothing yet); ELOOP past the kernel's own limit.
-std::optional<std::filesystem::path> link_target(const std::filesystem::path& path, int& err) {
-    std::filesystem::path cur = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return cur;
-        std::error_code ec;
-        std::filesystem::path next = std::filesystem::read_symlink(cur, ec);
-        if (ec) {
-            err = ec.value();
-            return std::nullopt;
-        }
-        cur = next.is_absolute() ? next : cur.parent_path() / next;
-    }
-    err = ELOOP;
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::string> replace_file_contents(const std::filesystem::path& target,
                                                  const std::filesystem::path& temp,
                                                  std::string_view contents) {
-    int err = 0;
-    const std::optional<std::filesystem::path> resolved = link_target(target, err);
-    if (!resolved) return errno_text(err);
+    std::error_code link_error;
+    const std::optional<std::filesystem::path> resolved = link_chain_end(target, link_error);
+    if (!resolved) return link_error.message();
     const std::filesystem::path& file = *resolved;
     const std::filesystem::path temp_file = file.parent_path() / temp.filename();
     struct stat old {};

@@ -17,6 +17,10 @@ std::optional<std::string> get_env(const char* name) {
     return std::string(v);
 }
 
+bool set_env(const char* name, const std::optional<std::string>& value) {
+    return (value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name)) == 0;
+}
+
 std::optional<std::filesystem::path> home_dir() {
     if (auto h = get_env("HOME"); h && !h->empty()) return std::filesystem::path(*h);
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)

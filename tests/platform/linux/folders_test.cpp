@@ -1,34 +1,15 @@
 #include "platform/folders.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 
+#include "support/scoped_env.h"
+
 using namespace orvane::platform;
 
-namespace {
-
-// Sets or removes an environment variable for one scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = ::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-}  // namespace
+using EnvVar = orvane::test::ScopedEnv;
 
 TEST(AppFolders, XdgFoldersWhenAbsoluteElseUnderHome) {
     struct Case {

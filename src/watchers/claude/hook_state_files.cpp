@@ -1,18 +1,14 @@
 #include "watchers/claude/hook_state_files.h"
 
-#include <cerrno>
 #include <chrono>
-#include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <stdexcept>
 #include <system_error>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/file_read.h"
+#include "platform/folder_scan.h"
 #include "platform/folders.h"
+#include "platform/path_text.h"
 #include "platform/thread.h"
 #include "text/unicode.h"
 
@@ -33,10 +29,24 @@ FileTime file_time_from_timespec(std::int64_t seconds, std::int64_t nanoseconds)
     return static_cast<FileTime>(s) * kUnitsPerSecond + static_cast<FileTime>(nanoseconds / 100);
 }
 
+namespace {
+
+FileTime file_time_from_ns(std::int64_t ns_since_1970) {
+    // Floor division, so a time before 1970 keeps its sub-second part positive.
+    std::int64_t seconds = ns_since_1970 / 1'000'000'000;
+    std::int64_t rest = ns_since_1970 % 1'000'000'000;
+    if (rest < 0) {
+        seconds -= 1;
+        rest += 1'000'000'000;
+    }
+    return file_time_from_timespec(seconds, rest);
+}
+
+}  // namespace
+
 FileTime file_time_now() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    return file_time_from_timespec(ts.tv_sec, ts.tv_nsec);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return file_time_from_ns(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
 bool hook_state_is_stale(std::uint32_t low, std::uint32_t high, FileTime now) {
@@ -73,32 +83,20 @@ std::optional<std::string> read_state_bytes(const std::filesystem::path& file) {
 
 ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now) {
     ClaudeStates states;
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return states;
-    int dir = ::dirfd(d);
-    while (true) {
-        errno = 0;
-        dirent* e = ::readdir(d);
-        if (!e) break;  // the end, or a failure part way: what was read counts
-        const char* name = e->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        struct stat st {};
-        if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        FileTime written = file_time_from_timespec(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-        if (hook_state_is_stale(static_cast<std::uint32_t>(written), static_cast<std::uint32_t>(written >> 32), now)) {
-            if (!S_ISDIR(st.st_mode)) ::unlinkat(dir, name, 0);
-            continue;
-        }
+    platform::scan_folder(folder, [&](const platform::FolderEntry& e) {
+        const FileTime written = file_time_from_ns(e.mtime_ns);
+        if (hook_state_is_stale(static_cast<std::uint32_t>(written), static_cast<std::uint32_t>(written >> 32), now))
+            return platform::EntryVerdict::Remove;
         // A dot name is the hook command's file on its way in, not a tab's.
-        if (!S_ISREG(st.st_mode) || name[0] == '.') continue;
-        auto text = read_state_bytes(folder / name);
-        if (!text) continue;
+        if (e.kind != platform::EntryKind::File || e.name.front() == '.') return platform::EntryVerdict::Keep;
+        auto text = read_state_bytes(folder / platform::path_from_utf8(e.name));
+        if (!text) return platform::EntryVerdict::Keep;
         auto state = parse_hook_state(*text);
-        if (state > 2) continue;
+        if (state > 2) return platform::EntryVerdict::Keep;
         // Tab ids are ASCII; any other name still gives a valid text key.
-        states.emplace(text::utf8_lossy(name), HookState{state, written});
-    }
-    ::closedir(d);
+        states.emplace(text::utf8_lossy(e.name), HookState{state, written});
+        return platform::EntryVerdict::Keep;
+    });
     return states;
 }
 

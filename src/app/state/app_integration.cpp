@@ -1,7 +1,7 @@
 // Usage statistics, the update check, launch at sign-in and the live-wallpaper
 // backdrop.
 #include "app/state/app.h"
-#include "integration/autostart.h"
+#include "integration/launch_at_login.h"
 #include "integration/install_command.h"
 #include "integration/service.h"
 #include "platform/folders.h"
@@ -31,8 +31,7 @@ void App::startup_update_check() {
 }
 
 void App::startup_launch_at_sign_in(Instant now) {
-    if (auto err = set_launch_at_sign_in(config.launch_at_login))
-        toast = Toast{"Could not update launch at sign-in: " + *err, now};
+    if (auto failure = follow_launch_at_login(config.launch_at_login)) toast = Toast{std::move(*failure), now};
 }
 
 void App::update_backdrop(Frame& frame) {

@@ -3,7 +3,7 @@
 
 #include "app/state/app.h"
 #include "app/rules/command_table.h"
-#include "integration/autostart.h"
+#include "platform/launch_at_sign_in.h"
 #include "ui/settings_window.h"
 
 namespace orvane {
@@ -14,7 +14,7 @@ void App::update_settings_window(Frame& frame) {
     ctx.backdrop_failed = &backdrop_failed;
     ctx.release = release_badge();
     ctx.update_host = update_service_host();
-    ctx.set_launch_at_sign_in = set_launch_at_sign_in;
+    ctx.set_launch_at_sign_in = platform::set_launch_at_sign_in;
     std::optional<std::string> notice;
     ctx.notice = &notice;
     ui::SettingsOutcome outcome;

@@ -1,12 +1,13 @@
-#include "integration/autostart.h"
+#include "platform/launch_at_sign_in.h"
 
-#include <cstring>
 #include <system_error>
 
 #include "platform/file_replace.h"
+#include "platform/linux/autostart_entry.h"
+#include "platform/path_text.h"
 #include "platform/system.h"
 
-namespace orvane {
+namespace orvane::platform {
 
 std::string desktop_exec_value(const std::string& exe) {
     // Inside a quoted Exec argument ", `, $ and \ take a backslash; % is
@@ -42,9 +43,9 @@ std::string autostart_entry(const std::string& exe) {
 }
 
 std::optional<std::filesystem::path> autostart_dir() {
-    if (auto x = platform::get_env("XDG_CONFIG_HOME"); x && !x->empty() && x->front() == '/')
+    if (auto x = get_env("XDG_CONFIG_HOME"); x && !x->empty() && x->front() == '/')
         return std::filesystem::path(*x) / "autostart";
-    if (auto home = platform::home_dir()) return *home / ".config" / "autostart";
+    if (auto home = home_dir()) return *home / ".config" / "autostart";
     return std::nullopt;
 }
 
@@ -59,7 +60,7 @@ std::optional<std::string> set_launch_at_sign_in_in(const std::filesystem::path&
     }
     std::filesystem::create_directories(dir, ec);
     if (ec) return ec.message();
-    return platform::replace_file_contents(target, dir / "orvane.desktop.tmp", autostart_entry(exe));
+    return replace_file_contents(target, dir / "orvane.desktop.tmp", autostart_entry(exe));
 }
 
 std::optional<std::string> set_launch_at_sign_in(bool enable) {
@@ -67,11 +68,11 @@ std::optional<std::string> set_launch_at_sign_in(bool enable) {
     if (!dir) return std::string("no home folder");
     std::string exe;
     if (enable) {
-        auto path = platform::current_exe();
+        auto path = current_exe();
         if (!path) return std::string("the running executable's path is unknown");
-        exe = path->string();
+        exe = path_to_utf8(*path);
     }
     return set_launch_at_sign_in_in(*dir, exe, enable);
 }
 
-}  // namespace orvane
+}  // namespace orvane::platform

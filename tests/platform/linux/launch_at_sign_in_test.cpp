@@ -3,11 +3,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "integration/autostart.h"
-#include "support/temp_dir.h"
+#include "platform/launch_at_sign_in.h"
+#include "platform/linux/autostart_entry.h"
 #include "support/file_text.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 using namespace orvane;
+using namespace orvane::platform;
 
 TEST(Autostart, ExecQuotingTable) {
     struct Case {
@@ -40,7 +43,7 @@ TEST(Autostart, OnOffAndIdempotent) {
 
 TEST(Autostart, FollowsXdgConfigHomeAndReportsErrors) {
     test::TempDir tmp;
-    ::setenv("XDG_CONFIG_HOME", tmp.str().c_str(), 1);
+    test::ScopedEnv config_home("XDG_CONFIG_HOME", tmp.str());
     EXPECT_EQ(autostart_dir(), tmp / "autostart");
     EXPECT_FALSE(set_launch_at_sign_in(true));
     EXPECT_TRUE(std::filesystem::exists(tmp / "autostart" / "orvane.desktop"));

@@ -1,11 +1,11 @@
-// Launch at sign-in: the XDG autostart entry ~/.config/autostart/orvane.desktop
-// (under $XDG_CONFIG_HOME when that is set) that starts this executable.
+// The XDG autostart entry ~/.config/autostart/orvane.desktop (under
+// $XDG_CONFIG_HOME when that is set) that starts this executable at sign-in.
 #pragma once
 #include <filesystem>
 #include <optional>
 #include <string>
 
-namespace orvane {
+namespace orvane::platform {
 
 // The Exec value that runs `exe` with no arguments: the path quoted for the
 // desktop-entry Exec key, then escaped as a desktop-entry string.
@@ -22,7 +22,4 @@ std::optional<std::filesystem::path> autostart_dir();
 std::optional<std::string> set_launch_at_sign_in_in(const std::filesystem::path& dir,
                                                     const std::string& exe, bool enable);
 
-// The same for this user and the running executable.
-std::optional<std::string> set_launch_at_sign_in(bool enable);
-
-}  // namespace orvane
+}  // namespace orvane::platform

@@ -1,24 +1,17 @@
 #include "platform/file_read.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/bounded_read.h"
+
 namespace orvane::platform {
 namespace {
 
 std::string errno_text(int err) { return std::error_code(err, std::system_category()).message(); }
-
-FileRead failed(std::string text, bool missing = false) {
-    FileRead out;
-    out.error = std::move(text);
-    out.missing = missing;
-    return out;
-}
 
 }  // namespace
 
@@ -30,40 +23,26 @@ FileRead read_regular_file(const std::filesystem::path& path, FileReadOptions op
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         const int err = errno;
-        if (err == ELOOP && !options.follow_links) return failed(kNotRegularFile);
-        return failed(errno_text(err), err == ENOENT);
+        if (err == ELOOP && !options.follow_links) return read_failure(kNotRegularFile);
+        return read_failure(errno_text(err), err == ENOENT);
     }
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return failed(errno_text(errno));
-    if (!S_ISREG(st.st_mode)) return failed(kNotRegularFile);
-    if (static_cast<std::uint64_t>(st.st_size) > options.max_bytes) return failed(kFileTooLarge);
-    // The size can change under us: read until the end, one byte past the
-    // bound at most.
-    std::string bytes;
-    bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), options.max_bytes) + 1);
-    std::size_t have = 0;
-    while (true) {
-        if (have == bytes.size()) {
-            if (have > options.max_bytes) return failed(kFileTooLarge);
-            bytes.resize(std::min(options.max_bytes + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failed(errno_text(errno));
-        }
-        if (n == 0) break;
-        have += static_cast<std::size_t>(n);
-    }
-    if (have > options.max_bytes) return failed(kFileTooLarge);
-    bytes.resize(have);
-    FileRead out;
-    out.bytes = std::move(bytes);
-    return out;
+    if (::fstat(fd, &st) != 0) return read_failure(errno_text(errno));
+    if (!S_ISREG(st.st_mode)) return read_failure(kNotRegularFile);
+    return read_until_end(static_cast<std::uint64_t>(st.st_size), options.max_bytes,
+                          [fd](char* into, std::size_t room, std::string& error) -> std::optional<std::size_t> {
+                              while (true) {
+                                  const ssize_t n = ::read(fd, into, room);
+                                  if (n >= 0) return static_cast<std::size_t>(n);
+                                  if (errno == EINTR) continue;
+                                  error = errno_text(errno);
+                                  return std::nullopt;
+                              }
+                          });
 }
 
 }  // namespace orvane::platform

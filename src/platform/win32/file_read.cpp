@@ -5,19 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/bounded_read.h"
 #include "platform/win32/error_text.h"
 
 namespace orvane::platform {
-namespace {
-
-FileRead failed(std::string text, bool missing = false) {
-    FileRead out;
-    out.error = std::move(text);
-    out.missing = missing;
-    return out;
-}
-
-}  // namespace
 
 FileRead read_regular_file(const std::filesystem::path& path, FileReadOptions options) {
     // Backup semantics lets a folder open too, so that it is refused by its
@@ -29,40 +20,26 @@ FileRead read_regular_file(const std::filesystem::path& path, FileReadOptions op
                              nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD err = ::GetLastError();
-        return failed(error_text(err), err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND);
+        return read_failure(error_text(err), err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND);
     }
     struct Closer {
         HANDLE h;
         ~Closer() { ::CloseHandle(h); }
     } closer{h};
-    if (::GetFileType(h) != FILE_TYPE_DISK) return failed(kNotRegularFile);
+    if (::GetFileType(h) != FILE_TYPE_DISK) return read_failure(kNotRegularFile);
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(h, &info)) return failed(error_text(::GetLastError()));
+    if (!::GetFileInformationByHandle(h, &info)) return read_failure(error_text(::GetLastError()));
     if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
-        return failed(kNotRegularFile);
+        return read_failure(kNotRegularFile);
     const std::uint64_t size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if (size > options.max_bytes) return failed(kFileTooLarge);
-    // The size can change under us: read until the end, one byte past the
-    // bound at most.
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size) + 1);
-    std::size_t have = 0;
-    while (true) {
-        if (have == bytes.size()) {
-            if (have > options.max_bytes) return failed(kFileTooLarge);
-            bytes.resize(std::min(options.max_bytes + 1, std::max<std::size_t>(bytes.size() * 2, 4096)));
-        }
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - have, 1u << 30));
-        DWORD got = 0;
-        if (!::ReadFile(h, bytes.data() + have, want, &got, nullptr)) return failed(error_text(::GetLastError()));
-        if (got == 0) break;
-        have += got;
-    }
-    if (have > options.max_bytes) return failed(kFileTooLarge);
-    bytes.resize(have);
-    FileRead out;
-    out.bytes = std::move(bytes);
-    return out;
+    return read_until_end(size, options.max_bytes,
+                          [h](char* into, std::size_t room, std::string& error) -> std::optional<std::size_t> {
+                              DWORD got = 0;
+                              const DWORD want = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
+                              if (::ReadFile(h, into, want, &got, nullptr)) return got;
+                              error = error_text(::GetLastError());
+                              return std::nullopt;
+                          });
 }
 
 }  // namespace orvane::platform

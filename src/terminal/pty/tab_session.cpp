@@ -31,7 +31,7 @@ bool start_tab_thread(const char* name, std::function<void()> body, std::string&
 bool is_existing_directory(const std::string& folder) {
     if (folder.empty()) return false;
     std::error_code ec;
-    return std::filesystem::is_directory(folder, ec);  // follows links
+    return std::filesystem::is_directory(platform::path_from_utf8(folder), ec);  // follows links
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "platform/win32/known_folder.h"
 #include "platform/win32/wide_text.h"

@@ -1,7 +1,8 @@
 // CPU time of one frame's grid painting: collecting the background
 // rectangles and text runs from a full engine, then turning them into draw
 // list vertices through the glyph cache (glyphs already cached, as in every
-// frame after the first). ORVANE_BENCH_SMOKE=1 shrinks the grid.
+// frame after the first); and, apart, the screen copy, which is all the
+// painter does with the engine lock held. ORVANE_BENCH_SMOKE=1 shrinks the grid.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -107,6 +108,35 @@ void BM_CjkGrid(benchmark::State& state) {
     paint_frame(state, f);
 }
 BENCHMARK(BM_CjkGrid)->Unit(benchmark::kMicrosecond);
+
+// The engine lock's share of a frame: copying the visible screen.
+void BM_ScreenCopy(benchmark::State& state) {
+    Fixture f;
+    f.fill_coloured();
+    ScreenCopy copy;
+    for (auto _ : state) {
+        copy_screen(f.term, copy);
+        benchmark::DoNotOptimize(copy.cells.data());
+    }
+    state.counters["cells"] = static_cast<double>(copy.cells.size());
+}
+BENCHMARK(BM_ScreenCopy)->Unit(benchmark::kMicrosecond);
+
+// Merging a copied screen into rectangles and runs, after the lock is released.
+void BM_CollectFromCopy(benchmark::State& state) {
+    Fixture f;
+    f.fill_coloured();
+    ScreenCopy copy;
+    copy_screen(f.term, copy);
+    const fonts::CellMetrics m = fonts::glyph_cache().metrics(fonts::Family::Monospace, 14);
+    const view::GridGeometry g{ImVec2(8, 8), m.cell_width, m.cell_height};
+    view::GridPaint paint;
+    for (auto _ : state) {
+        view::collect_grid(copy, g, current_palette(), resolve_term_color, paint);
+        benchmark::DoNotOptimize(paint.runs.data());
+    }
+}
+BENCHMARK(BM_CollectFromCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
-// Starting outside programs: always an argument vector, never a shell string.
-// Standard input is /dev/null (the null device); standard output and error
-// are drained together so a chatty child can never block on a full pipe.
+// Starting outside programs: always an argument vector, never a shell string,
+// and never with a console window of their own. Standard input is the null
+// device; standard output and error are drained together so a chatty child
+// can never block on a full pipe.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -19,7 +20,7 @@ struct EnvChange {
 struct ProcessOptions {
     std::optional<std::string> cwd;
     std::vector<EnvChange> env;
-    // The child is killed (with its process group) when it runs longer.
+    // The child is killed, with what it started, when it runs longer.
     std::optional<std::chrono::milliseconds> timeout;
     // Bytes written to the child's standard input, then closed; absent means
     // standard input is the null device.
@@ -29,20 +30,22 @@ struct ProcessOptions {
 struct ProcessResult {
     bool started = false;       // false: the program could not be started
     std::string error;          // why it could not be started
-    int exit_code = -1;         // -1 when killed by a signal
+    int exit_code = -1;         // -1 when it was killed (a signal, the time-out)
     bool timed_out = false;
     std::string out;            // standard output
     std::string err;            // standard error
     bool success() const { return started && !timed_out && exit_code == 0; }
 };
 
-// Where a program name leads: itself when it holds a slash, else the first
-// executable regular file of that name in an absolute PATH entry (empty and
-// relative entries are skipped). Resolved in this process before any change
-// of folder, so a child's working folder never decides what runs.
+// Where a program name leads: itself when it holds a folder separator, else
+// the first executable regular file of that name in an absolute PATH entry
+// (empty and relative entries are skipped, and the current folder is never
+// searched). On Windows a name without an extension also tries each of
+// PATHEXT's in every entry. Resolved in this process before any change of
+// folder, so a child's working folder never decides what runs.
 struct ProgramPath {
     std::optional<std::string> path;
-    int error = 0;  // errno-style reason when there is no path
+    int error = 0;  // errno-style reason when there is no path (ENOENT, EACCES)
 };
 ProgramPath find_program(const std::string& name);
 
@@ -50,8 +53,8 @@ ProgramPath find_program(const std::string& name);
 // without copying this process's address space.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& opts = {});
 
-// Starts a program in a session of its own and lets it go: no waiting, and
-// it never becomes a zombie.
+// Starts a program detached from this one (its own session, no console) and
+// lets it go: no waiting, and nothing is left to collect when it ends.
 // Returns the child's process id, or an error text.
 struct SpawnResult {
     std::optional<std::uint32_t> pid;

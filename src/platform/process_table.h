@@ -16,7 +16,7 @@ struct ProcessEntry {
     std::optional<std::string> exe;        // absent when it cannot be read
     std::vector<std::string> cmdline;      // the arguments, the program's own first
     std::optional<std::uint32_t> parent_pid;
-    std::uint64_t start_time = 0;          // with pid, tells a process from a later one reusing its id
+    std::uint64_t start_time = 0;          // as process_start_time gives it: with pid, tells a process from a later one reusing its id
 
     bool operator==(const ProcessEntry&) const = default;
 };

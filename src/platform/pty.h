@@ -1,11 +1,11 @@
-// The pseudo-console layer: a terminal pair of a given size and a program
-// started on its slave side as a session leader with the slave as its
-// controlling terminal. Every descriptor is close-on-exec, so a program started
-// later never inherits another console.
+// The pseudo-console layer: a console of a given size and one program
+// started on it, with the console as its terminal (a pseudo-terminal's slave
+// side on Linux, a ConPTY on Windows). No handle of a console is inherited by
+// a program started later, so none keeps another tab's console open.
 //
 // The output of a console ends (read returns 0) once its program has exited
 // and what it wrote has been drained, even when a background process it left
-// behind still holds the terminal open; it also ends when the master side is
+// behind still holds the console open; it also ends when the master side is
 // released.
 #pragma once
 #include <chrono>
@@ -26,8 +26,8 @@ struct PtySize {
 };
 
 // What to start on the slave side. The environment starts from this
-// process's own; `env` changes are applied in order (names are case-sensitive
-// here, as the system treats them).
+// process's own; `env` changes are applied in order, names compared as the
+// system compares them (exactly on Linux, without regard to case on Windows).
 struct PtyCommand {
     std::string program;  // found with find_program when it holds no slash
     std::vector<std::string> args;
@@ -41,8 +41,9 @@ struct PtyCommand {
     void set_cwd(std::string folder) { cwd = std::move(folder); }
 };
 
-struct PtyState;    // the console shared by its master, reader and writer
-struct ChildState;  // the started program
+struct PtyState;      // the console shared by its master, reader and writer
+struct PtySlaveEnd;   // the console's side a program is started on
+struct ChildState;    // the started program
 
 // The output of the console. One reader per console; read blocks.
 class PtyReader {
@@ -83,15 +84,16 @@ public:
     PtyChild(const PtyChild&) = delete;
     PtyChild& operator=(const PtyChild&) = delete;
     std::optional<std::uint32_t> pid() const;
-    // The program's start time (clock ticks since boot, /proc/<pid>/stat
-    // field 22), read while it could not yet have been reaped; lets a later
-    // process-tree kill tell a reused id apart.
+    // The program's start time as process_start_time gives it, read while
+    // its id could not yet have been reused; lets a later process-tree kill
+    // tell a reused id apart.
     std::optional<std::uint64_t> start_time() const;
-    // Once the program has ended: its exit code, or 128 plus the number of
-    // the signal that ended it, as a shell reports it. Absent while it runs
-    // or when its status could not be collected.
+    // Once the program has ended: its exit code (where signals end
+    // programs, 128 plus the number of the signal, as a shell reports it).
+    // Absent while it runs or when its status could not be collected.
     std::optional<int> exit_status();
-    // SIGKILL to the program alone; false when it had already ended.
+    // Kills the program alone, not what it started; false when it had
+    // already ended.
     bool kill();
 
 private:
@@ -121,7 +123,7 @@ private:
 // The slave side, until a program is started on it.
 class PtySlave {
 public:
-    PtySlave(int fd, std::shared_ptr<PtyState> s) : fd_(fd), s_(std::move(s)) {}
+    PtySlave(std::unique_ptr<PtySlaveEnd> end, std::shared_ptr<PtyState> s);
     ~PtySlave();
     PtySlave(const PtySlave&) = delete;
     PtySlave& operator=(const PtySlave&) = delete;
@@ -130,7 +132,7 @@ public:
     std::unique_ptr<PtyChild> spawn(const PtyCommand& cmd, std::string& error);
 
 private:
-    int fd_;
+    std::unique_ptr<PtySlaveEnd> end_;
     std::shared_ptr<PtyState> s_;
 };
 

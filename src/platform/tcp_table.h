@@ -44,7 +44,7 @@ struct TcpSocket {
 
 struct TcpTableError {
     enum class Kind { RetriesExhausted, CallFailed } kind = Kind::CallFailed;
-    std::uint32_t code = 0;  // the failing call's result (errno here)
+    std::uint32_t code = 0;  // the failing call's result (errno on Linux, its return value on Windows)
     std::string message;
 };
 

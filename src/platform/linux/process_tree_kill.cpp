@@ -7,7 +7,12 @@
 #include <map>
 #include <thread>
 
-#include "platform/proc_stat.h"
+#include "platform/linux/proc_stat.h"
+
+// Processes are found through /proc. Each one is stopped first, so none can
+// start new children while the tree is collected, then all are killed.
+// Signals go through pidfds opened after checking each process's start time
+// (ticks since boot), so a pid reused after the check is never hit either.
 
 namespace orvane::platform {
 
@@ -34,10 +39,6 @@ int pin_process(std::uint32_t pid, std::uint64_t start_time) {
 bool send(int pidfd, int sig) { return ::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0) == 0; }
 
 }  // namespace
-
-std::vector<std::string> taskkill_command(std::uint32_t pid) {
-    return {"taskkill", "/PID", std::to_string(pid), "/T", "/F"};
-}
 
 std::size_t kill_process_trees(const std::vector<TreeRoot>& roots) {
     const auto self = static_cast<std::uint32_t>(::getpid());

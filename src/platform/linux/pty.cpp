@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/proc_stat.h"
+#include "platform/process_start.h"
 #include "platform/system.h"
 
 extern char** environ;
@@ -101,6 +101,12 @@ struct ChildState {
     }
 };
 
+// The slave side of the terminal pair, kept open until a program starts on it.
+struct PtySlaveEnd {
+    int fd = -1;
+    ~PtySlaveEnd() { close_fd(fd); }
+};
+
 struct PtyState {
     int master = -1;
     int closed_event = -1;  // signalled when the master side is released
@@ -142,18 +148,23 @@ std::optional<PtyPair> open_pty(PtySize size, std::string& error) {
     ::ioctl(state->master, TIOCSWINSZ, &ws);
     PtyPair pair;
     pair.master = std::make_unique<PtyMaster>(state);
-    pair.slave = std::make_unique<PtySlave>(slave, state);
+    auto end = std::make_unique<PtySlaveEnd>();
+    end->fd = slave;
+    pair.slave = std::make_unique<PtySlave>(std::move(end), state);
     return pair;
 }
 
-PtySlave::~PtySlave() { close_fd(fd_); }
+PtySlave::PtySlave(std::unique_ptr<PtySlaveEnd> end, std::shared_ptr<PtyState> s)
+    : end_(std::move(end)), s_(std::move(s)) {}
+
+PtySlave::~PtySlave() = default;
 
 std::unique_ptr<PtyChild> PtySlave::spawn(const PtyCommand& cmd, std::string& error) {
     if (cmd.program.empty()) {
         error = "no program given";
         return nullptr;
     }
-    if (fd_ < 0) {
+    if (!end_ || end_->fd < 0) {
         error = "the console's slave side is gone";
         return nullptr;
     }
@@ -182,7 +193,7 @@ std::unique_ptr<PtyChild> PtySlave::spawn(const PtyCommand& cmd, std::string& er
         error = ::strerror(errno);
         return nullptr;
     }
-    const int slave = fd_;
+    const int slave = end_->fd;
     pid_t pid = ::fork();
     if (pid < 0) {
         error = ::strerror(errno);

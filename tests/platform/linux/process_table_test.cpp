@@ -1,5 +1,6 @@
 #include "platform/process_table.h"
-#include "platform/proc_stat.h"
+#include "platform/linux/proc_stat.h"
+#include "platform/process_start.h"
 #include "platform/tcp_table.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/proc_stat.h"
+#include "platform/linux/proc_stat.h"
+#include "platform/process_start.h"
 #include "platform/process.h"
 
 using namespace orvane::platform;
@@ -78,10 +79,6 @@ TEST(ProcessTreeKill, StartedWithoutWaiting) {
     EXPECT_TRUE(all_gone(t, 5s));
     EXPECT_EQ(kill_process_tree(0), 0u);
     EXPECT_EQ(kill_process_tree(static_cast<std::uint32_t>(::getpid())), 0u);
-}
-
-TEST(ProcessTreeKill, WindowsCommandForm) {
-    EXPECT_EQ(taskkill_command(4242), (std::vector<std::string>{"taskkill", "/PID", "4242", "/T", "/F"}));
 }
 
 // A tab's shell leads its session: a process it started in the background

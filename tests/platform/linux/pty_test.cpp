@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-#include "platform/proc_stat.h"
+#include "platform/linux/proc_stat.h"
 #include "support/temp_dir.h"
 
 using namespace orvane::platform;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <thread>
 
-#include "platform/proc_stat.h"
+#include "platform/linux/proc_stat.h"
 #include "platform/process_tree_kill.h"
 #include "terminal/pty/tab_session.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/proc_stat.h"
+#include "platform/linux/proc_stat.h"
 #include "terminal/pty/tab_session.h"
 
 using namespace orvane;

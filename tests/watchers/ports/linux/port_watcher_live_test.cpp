@@ -1,7 +1,7 @@
 // Live: a listener started by this test under a shell started by this test.
 #include "watchers/ports/port_watcher.h"
 
-#include "platform/proc_stat.h"
+#include "platform/process_start.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Reading /proc/<pid>/stat: parent and start time of every process, so a
-// process id can be told apart from a later process that reused it.
+// Reading /proc/<pid>/stat: parent, state, session and start time of every
+// process (the start time in clock ticks after boot, field 22).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -16,7 +16,6 @@ struct ProcStat {
 };
 
 std::optional<ProcStat> read_proc_stat(std::uint32_t pid);
-std::optional<std::uint64_t> process_start_time(std::uint32_t pid);
 // Every process visible in /proc at the moment of the call.
 std::vector<ProcStat> list_processes();
 

@@ -1,4 +1,6 @@
-#include "platform/proc_stat.h"
+#include "platform/process_start.h"
+
+#include "platform/linux/proc_stat.h"
 
 #include <cstdio>
 #include <string>

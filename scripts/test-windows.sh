@@ -11,3 +11,12 @@ export WINEPREFIX="$(cd "$BUILD" && pwd)/wine" WINEDEBUG=-all WINEDLLOVERRIDES="
 # "dl-fini.c" assertion); such a test is run once more on its own.
 env -u DISPLAY ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" ||
   env -u DISPLAY ctest --test-dir "$BUILD" --output-on-failure --rerun-failed
+# Wine's console host hands a pseudo-console's output only to a program
+# whose own output is a terminal, which ctest's capture is not (those tests
+# skip there): the console tests run again on a terminal of their own.
+console_tests() {
+  timeout 300 script -qfec "env -u DISPLAY wine '$BUILD/tests/platform/test_platform.exe' --gtest_filter='Pty.*' --gtest_brief=1" \
+    /dev/null > "$BUILD/console-tests.log" 2>&1
+}
+console_tests || console_tests || { cat "$BUILD/console-tests.log"; exit 1; }
+echo "console tests on a terminal: passed"

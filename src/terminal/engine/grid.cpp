@@ -115,26 +115,39 @@ bool Row::pack_cells() {
     static_assert(offsetof(Cell, reserved) == offsetof(Cell, flags) + 2);
     const std::size_t n = used_;
     const Cell* c = cells_.data();
-    if (n > 0 && (c[0].flags & flags::Structural) == 0) {
-        // Most rows are one run of Latin-1: one pass, betting on that.
+    if (n > 0) {
+        // Most rows are one run: one pass, betting on Latin-1, and one more
+        // for wider characters.
+        constexpr std::uint32_t structural = flags::Structural;
         const std::uint64_t cv = colours_of(c[0]);
-        const std::uint32_t rv = flags_and_reserved(c[0]);
+        const std::uint32_t rv = flags_and_reserved(c[0]) & ~structural;
         uint8_t* run = packed_buffer(kRunBytes + n);
         uint8_t* text = run + kRunBytes;
         std::uint64_t differ = 0;
         char32_t bits = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            differ |= (colours_of(c[i]) ^ cv) | (flags_and_reserved(c[i]) ^ rv);
-            bits |= c[i].ch;
+            const std::uint32_t fr = flags_and_reserved(c[i]);
+            differ |= (colours_of(c[i]) ^ cv) | ((fr & ~structural) ^ rv);
+            bits |= c[i].ch | (fr & structural);
             text[i] = uint8_t(c[i].ch);
         }
-        if (differ == 0 && bits <= 0xff) {
+        if (differ == 0 && bits < (1u << 24)) {
+            const bool narrow = bits <= 0xff;
+            if (!narrow) {
+                run = packed_buffer(kRunBytes + n * sizeof(char32_t));
+                text = run + kRunBytes;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const char32_t w =
+                        c[i].ch | (char32_t(c[i].flags & flags::Structural) << (24 - kStructuralShift));
+                    std::memcpy(text + i * sizeof(char32_t), &w, sizeof w);
+                }
+            }
             const std::uint32_t end = std::uint32_t(n);
             std::memcpy(run, &end, 4);
             std::memcpy(run + 4, &cv, 8);
             std::memcpy(run + 12, &rv, 4);
             runs_ = 1;
-            form_ = Form::Narrow;
+            form_ = narrow ? Form::Narrow : Form::Wide;
             return true;
         }
     }

@@ -1,5 +1,8 @@
 #include "terminal/engine/parser.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace orvane::term {
 
 namespace {
@@ -144,6 +147,16 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
             }
             if (b >= 0x20 && b < 0x7f) {
                 std::size_t j = i + 1;
+                // Eight bytes at a time while all are printable.
+                while (j + 8 <= n) {
+                    std::uint64_t x;
+                    std::memcpy(&x, p + j, 8);
+                    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+                    const std::uint64_t below_space = (x - 0x20 * ones) & ~x & highs;
+                    const std::uint64_t above_tilde = ((x + ones) | x) & highs;
+                    if (below_space | above_tilde) break;
+                    j += 8;
+                }
                 while (j < n && p[j] >= 0x20 && p[j] < 0x7f) ++j;
                 sink.print_ascii(p + i, j - i);
                 i = j;

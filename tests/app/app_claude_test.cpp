@@ -3,6 +3,7 @@
 // in a tab, and the end of the kill-all job. Every process here is the
 // test's own; `claude` on the tabs' PATH is a stand-in that records its
 // arguments.
+#include "support/env.h"
 #include "app/state/app.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ protected:
         std::ofstream(root / "bin" / "claude") << "#!/bin/sh\nprintf '%s' \"$*\" > \"" << (root / "claude-args").string()
                                                << "\"\n";
         ::chmod((root / "bin" / "claude").c_str(), 0755);
-        ::setenv("PATH", ((root / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+        orvane::test::set_env("PATH", ((root / "bin").string() + ":/usr/bin:/bin"));
         states_dir = root / "data" / "orvane" / "claude";
         start_folder_ = (root / "work").string();
     }

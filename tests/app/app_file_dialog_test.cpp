@@ -9,6 +9,7 @@
 #include <future>
 #include <thread>
 
+#include "support/env.h"
 #include "app/state/app.h"
 #include "support/app_fixture.h"
 #include "support/file_text.h"
@@ -95,7 +96,7 @@ TEST_F(AppFileDialog, WithoutADialogProgramTheToastSaysWhatIsMissing) {
     // The real dialog, with a PATH where no zenity lives.
     const char* old = ::getenv("PATH");
     const std::string saved_path = old ? old : "";
-    ::setenv("PATH", files_.str().c_str(), 1);
+    orvane::test::set_env("PATH", files_.str());
     for (Action action : {Action::ImportConfig, Action::ExportConfig}) {
         run_action(action);
         run_until_answered();
@@ -104,5 +105,5 @@ TEST_F(AppFileDialog, WithoutADialogProgramTheToastSaysWhatIsMissing) {
         EXPECT_EQ(app->toast->text.rfind(prefix + "no file dialog: zenity could not be started (", 0), 0u)
             << app->toast->text;
     }
-    ::setenv("PATH", saved_path.c_str(), 1);
+    orvane::test::set_env("PATH", saved_path);
 }

@@ -5,13 +5,15 @@
 #include <fstream>
 #include <sstream>
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include "config/config_store.h"
 #include "print.h"
 #include "support/file_text.h"
+#include "support/temp_dir.h"
 
 namespace orvane {
 namespace fs = std::filesystem;
@@ -65,12 +67,11 @@ struct Instance {
 class ConfigStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("orvane-config-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        // A fresh folder, below which the folders do not exist yet.
+        root = test::make_temp_dir("orvane-config-test") / "app";
         folders = {root / "config", root / "data"};
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override { fs::remove_all(root.parent_path()); }
     fs::path file() const { return folders.config_dir / "config.toml"; }
 
     fs::path root;
@@ -210,6 +211,7 @@ TEST_F(ConfigStore, StartUpFallbacks) {
                             "valid UTF-8)");
         EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
     }
+#ifndef _WIN32  // Windows has no named pipes or devices among its files
     for (const char* link : {"", "/dev/zero"}) {  // a pipe, or a link to an endless device
         SCOPED_TRACE(link);
         fs::remove(file());
@@ -221,6 +223,7 @@ TEST_F(ConfigStore, StartUpFallbacks) {
         EXPECT_EQ(a.save(), "Config not saved: file on disk unreadable by this version (not a regular file)");
         EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
     }
+#endif
 }
 
 TEST_F(ConfigStore, StartUpCorrectsNumbersAndRefusesDeepNesting) {
@@ -248,6 +251,9 @@ TEST_F(ConfigStore, StartUpCorrectsNumbersAndRefusesDeepNesting) {
 }
 
 TEST_F(ConfigStore, SavingKeepsTheFilesModeAndItsLink) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX file modes; links need a privilege on Windows";
+#else
     // A private file stays private.
     Instance a(folders);
     ASSERT_FALSE(a.save());
@@ -271,6 +277,7 @@ TEST_F(ConfigStore, SavingKeepsTheFilesModeAndItsLink) {
     EXPECT_EQ(fs::status(dotfiles).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
     EXPECT_EQ(files_in(dotfiles.parent_path()), std::vector<fs::path>{"orvane.toml"});
+#endif
 }
 
 TEST_F(ConfigStore, OldLowerCaseTitleOnly) {
@@ -289,6 +296,9 @@ TEST_F(ConfigStore, WriteFailureKeepsTheEditsAndTheOldFile) {
     ASSERT_FALSE(a.save());
     const std::string old = test::file_text(file());
     a.rename("c:\\x", "X");
+#ifdef _WIN32
+    GTEST_SKIP() << "no file-size limit to make the write fail on Windows";
+#else
     // A file-size limit makes the write fail whatever rights the test runs with.
     struct rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
@@ -304,6 +314,7 @@ TEST_F(ConfigStore, WriteFailureKeepsTheEditsAndTheOldFile) {
     EXPECT_FALSE(a.dirty_since);
     EXPECT_EQ(test::file_text(file()), old);
     EXPECT_EQ(files_in(folders.config_dir), std::vector<fs::path>{"config.toml"});
+#endif
 }
 
 TEST_F(ConfigStore, DeletedFileIsWrittenFreshWithOnlyTheNewEdits) {

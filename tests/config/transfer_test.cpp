@@ -6,11 +6,13 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include "config/config_transfer.h"
 #include "support/file_text.h"
+#include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
@@ -24,10 +26,8 @@ void write_text(const fs::path& p, const std::string& text) {
 class Transfer : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvane-transfer-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::make_temp_dir("orvane-transfer");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -159,8 +159,12 @@ TEST_F(Transfer, ImportOfABadFileReportsWhyAndLeavesNothingChanged) {
         const fs::path path = dir / (std::string(c.name) + ".toml");
         const std::string_view name = c.name;
         if (name == "a folder") fs::create_directories(path);
+#ifdef _WIN32
+        else if (name == "a pipe" || name == "a device") continue;  // no such files on Windows
+#else
         else if (name == "a pipe") ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         else if (name == "a device") fs::create_symlink("/dev/zero", path);
+#endif
         else if (name == "huge") {
             std::ofstream(path, std::ios::binary) << "title = 'x'\n";
             fs::resize_file(path, (16u << 20) + 1);

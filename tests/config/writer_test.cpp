@@ -4,12 +4,12 @@
 #include <atomic>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 #include <random>
 #include <sstream>
 
 #include "config/config.h"
 #include "print.h"
+#include "support/temp_dir.h"
 #include "config/toml_text.h"
 #include "support/file_text.h"
 
@@ -79,8 +79,8 @@ namespace {
 // torn or empty file behind, and leave no temporary file.
 TEST(ConfigWriter, ConcurrentWritersNeverTearTheFile) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("orvane-writer-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = test::make_temp_dir("orvane-writer");
+    ASSERT_FALSE(dir.empty());
     const fs::path path = dir / "nested" / "config.toml";
     Config big = every_key();
     for (int i = 0; i < 500; ++i) big.tab_names["c:\\folder\\" + std::to_string(i)] = std::string(100, 'n');

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "support/env.h"
 #include "app/state/app.h"
 #include "support/headless_gui.h"
 #include "support/temp_dir.h"
@@ -21,13 +22,13 @@ namespace orvane::test {
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("HOME", home_.str().c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        orvane::test::set_env("HOME", home_.str());
+        orvane::test::set_env("XDG_CONFIG_HOME", (home_ / "config"));
+        orvane::test::set_env("XDG_DATA_HOME", (home_ / "data"));
         // A shell without a prompt hook: no folder report can overwrite the
         // folders the tests set.
-        ::setenv("SHELL", "/bin/sh", 1);
-        ::unsetenv("COMSPEC");
+        orvane::test::set_env("SHELL", "/bin/sh");
+        orvane::test::unset_env("COMSPEC");
         gui_ = std::make_unique<HeadlessGui>(1280, 780);
         before_create();
         if (create_in_setup_) create(start_folder_);

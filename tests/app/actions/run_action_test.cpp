@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/env.h"
 #include "app/rules/command_table.h"
 #include "app/rules/folder_key.h"
 #include "app/state/side_panel.h"
@@ -337,7 +338,7 @@ TEST_F(TabActions, OpenInVsCodeRunsCodeInTheTabsFolderOrSaysItIsMissing) {
     std::ofstream(bin / "code") << "#!/bin/sh\nprintf '%s %s' \"$PWD\" \"$*\" > '" << (home_ / "ran").string() << "'\n";
     std::filesystem::permissions(bin / "code", std::filesystem::perms::owner_all);
     const std::string path = platform::get_env("PATH").value_or("/usr/bin:/bin");
-    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    orvane::test::set_env("PATH", (bin.string() + ":" + path));
 
     Frame f = frame_at(t0);
     set_folder(0, (home_ / "proj").string());
@@ -351,7 +352,7 @@ TEST_F(TabActions, OpenInVsCodeRunsCodeInTheTabsFolderOrSaysItIsMissing) {
     app->run_action(f, Action::OpenInVsCode);
     ASSERT_TRUE(app->toast);
     EXPECT_EQ(app->toast->text, "VS Code (`code`) not found in PATH");
-    ::setenv("PATH", path.c_str(), 1);
+    orvane::test::set_env("PATH", path);
 }
 
 // Output decides the tab's folder, so the folder actions hand it on only when
@@ -364,7 +365,7 @@ TEST_F(TabActions, FolderActionsHandOnOnlyAnExistingPlainFolder) {
     std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > '" << ran << "'\n";
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string path = platform::get_env("PATH").value_or("/usr/bin:/bin");
-    ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    orvane::test::set_env("PATH", (bin.string() + ":" + path));
     std::filesystem::create_directories(home_ / "line\nbreak");
     std::filesystem::create_directories(home_ / "proj");
     std::ofstream(home_ / "a-file") << "x";
@@ -395,6 +396,6 @@ TEST_F(TabActions, FolderActionsHandOnOnlyAnExistingPlainFolder) {
     for (int i = 0; i < 500 && test::file_text(ran).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(test::file_text(ran), (home_ / "proj").string());
-    ::setenv("PATH", path.c_str(), 1);
+    orvane::test::set_env("PATH", path);
     std::filesystem::current_path(old_cwd);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/env.h"
 #include "app/state/app.h"
 #include "app/rules/folder_key.h"
 #include "support/app_fixture.h"
@@ -24,7 +25,7 @@ protected:
         create_in_setup_ = false;
         root_ = fs::canonical(home_.path());
         for (const char* d : {"home", "a", "b", "c"}) fs::create_directories(root_ / d);
-        ::setenv("HOME", (root_ / "home").c_str(), 1);
+        orvane::test::set_env("HOME", (root_ / "home"));
     }
     // Four tabs in home, a, b, c.
     void four_tabs() {

@@ -3,27 +3,26 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
+#include "support/env.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 
 class TempHome : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/orvane-claude-test-XXXXXX";
-        ASSERT_TRUE(::mkdtemp(tmpl));
-        root = tmpl;
+        root = make_temp_dir("orvane-claude-test");
+        ASSERT_FALSE(root.empty());
         home = root / "home";
         std::filesystem::create_directories(home);
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+        orvane::test::set_env("HOME", home);
+        orvane::test::set_env("XDG_CONFIG_HOME", (root / "config"));
+        orvane::test::set_env("XDG_DATA_HOME", (root / "data"));
+        orvane::test::set_env("XDG_STATE_HOME", (root / "state"));
+        orvane::test::set_env("XDG_CACHE_HOME", (root / "cache"));
     }
     void TearDown() override {
         std::error_code ec;

@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "support/env.h"
+#include "support/temp_dir.h"
 #include "platform/process.h"
 
 namespace orvane::test {
@@ -18,17 +20,16 @@ namespace {
 struct GitEnvironment {
     fs::path home;
     GitEnvironment() {
-        std::string tmpl = (fs::temp_directory_path() / "orvane-git-home-XXXXXX").string();
-        home = ::mkdtemp(tmpl.data());
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-        ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-        ::setenv("GIT_AUTHOR_NAME", "Test", 1);
-        ::setenv("GIT_AUTHOR_EMAIL", "test@example.invalid", 1);
-        ::setenv("GIT_COMMITTER_NAME", "Test", 1);
-        ::setenv("GIT_COMMITTER_EMAIL", "test@example.invalid", 1);
-        for (const char* v : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CONFIG_GLOBAL"}) ::unsetenv(v);
+        home = make_temp_dir("orvane-git-home");
+        orvane::test::set_env("HOME", home);
+        orvane::test::set_env("XDG_CONFIG_HOME", (home / ".config"));
+        orvane::test::set_env("XDG_DATA_HOME", (home / ".local/share"));
+        orvane::test::set_env("GIT_CONFIG_NOSYSTEM", "1");
+        orvane::test::set_env("GIT_AUTHOR_NAME", "Test");
+        orvane::test::set_env("GIT_AUTHOR_EMAIL", "test@example.invalid");
+        orvane::test::set_env("GIT_COMMITTER_NAME", "Test");
+        orvane::test::set_env("GIT_COMMITTER_EMAIL", "test@example.invalid");
+        for (const char* v : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CONFIG_GLOBAL"}) orvane::test::unset_env(v);
     }
     ~GitEnvironment() {
         std::error_code ec;
@@ -40,8 +41,7 @@ const GitEnvironment environment;
 }  // namespace
 
 GitSandbox::GitSandbox() {
-    std::string tmpl = (fs::temp_directory_path() / "orvane-git-XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
+    root_ = make_temp_dir("orvane-git");
 }
 
 GitSandbox::~GitSandbox() {

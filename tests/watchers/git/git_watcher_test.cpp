@@ -10,6 +10,7 @@
 
 #include "counting_repaint.h"
 #include "git_sandbox.h"
+#include "support/env.h"
 #include "watchers/git/git_watcher.h"
 #include "watchers/git/watch_list.h"
 
@@ -58,9 +59,9 @@ struct CountedGit {
         write_file(bin + "/git", "#!/bin/sh\necho run >> '" + log + "'\nexec /usr/bin/git \"$@\"\n");
         std::filesystem::permissions(bin + "/git", std::filesystem::perms::owner_all);
         old_path = ::getenv("PATH");
-        ::setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+        orvane::test::set_env("PATH", (bin + ":" + old_path));
     }
-    ~CountedGit() { ::setenv("PATH", old_path.c_str(), 1); }
+    ~CountedGit() { orvane::test::set_env("PATH", old_path); }
     std::size_t runs() const {
         std::ifstream in(log);
         std::size_t n = 0;

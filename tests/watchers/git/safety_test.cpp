@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "git_sandbox.h"
+#include "support/env.h"
 #include "platform/process.h"
 #include "watchers/git/diff_loader.h"
 #include "watchers/git/git_watcher.h"
@@ -63,13 +64,13 @@ TEST(GitSafety, RepositoryCommandsNeverRun) {
     h.expect_plain_git_runs({"status"}, "process-ran");
     h.expect_plain_git_runs({"-c", "core.fsmonitor=false", "diff", "HEAD", "--numstat"}, "process-ran");
 
-    ::setenv("MARK", "ours-ran", 1);
+    orvane::test::set_env("MARK", "ours-ran");
     auto s = compute_git_status(h.repo);
     ASSERT_TRUE(s && s->is_repo);
     EXPECT_EQ(s->added, 1u);
     EXPECT_THAT(file_diff_text(h.repo, " M", "f.txt"), ::testing::HasSubstr("+2"));
     EXPECT_THAT(file_diff_text(h.repo, "??", "u.txt"), ::testing::HasSubstr("+u"));
-    ::unsetenv("MARK");
+    orvane::test::unset_env("MARK");
     for (const char* m : {"ours-ran", "textconv-ran", "filter-ran", "process-ran"})
         EXPECT_FALSE(fs::exists(h.marker(m))) << m;
 }
@@ -84,13 +85,13 @@ TEST(GitSafety, TheUsersOwnFiltersStayInForce) {
     std::string user_mark = box.root().string() + "/user-filter-ran";
     std::string repo_mark = box.root().string() + "/repo-filter-ran";
     write_file(global, "[filter \"shared\"]\n\tclean = \"touch " + user_mark + "; cat\"\n");
-    ::setenv("GIT_CONFIG_GLOBAL", global.c_str(), 1);
+    orvane::test::set_env("GIT_CONFIG_GLOBAL", global);
     git(repo, {"config", "filter.shared.clean", "touch " + repo_mark + "; cat"});
     write_file(repo + "/.gitattributes", "f.txt filter=shared\n");
     write_file(repo + "/f.txt", "2\n");
 
     auto s = compute_git_status(repo);
-    ::unsetenv("GIT_CONFIG_GLOBAL");
+    orvane::test::unset_env("GIT_CONFIG_GLOBAL");
     ASSERT_TRUE(s && s->is_repo);
     EXPECT_EQ(s->added, 1u);
     EXPECT_TRUE(fs::exists(user_mark));

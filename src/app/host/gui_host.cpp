@@ -1,5 +1,7 @@
 #include "app/host/gui_host.h"
 
+// The fence calls are OpenGL 3.2; Windows' own GL header stops at 1.1.
+#define GLFW_INCLUDE_GLEXT
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_freetype.h>

@@ -97,16 +97,22 @@ class Display:
         return r.stdout if r.returncode == 0 else None
 
     def shot(self, window, save=None):
-        data = self.tool("import", "-window", str(window), "ppm:-")
+        data = self.tool("import", "-window", str(window), "-depth", "8", "ppm:-")
         if data and save:
             with open(save, "wb") as f:
                 f.write(data)
         return read_ppm(data) if data else None
 
 
-def colours(shot):
+def painted(shot):
+    """Distinct colours and pixels away from the most common one: a dark
+    window with panels, text and buttons has several of each."""
     w, h, rgb = shot
-    return len({rgb[i:i + 3] for i in range(0, len(rgb), 3 * 7)})
+    counts = {}
+    for i in range(0, len(rgb), 3):
+        px = rgb[i:i + 3]
+        counts[px] = counts.get(px, 0) + 1
+    return len(counts), w * h - max(counts.values())
 
 
 def changed_pixels(a, b, x0, y0, x1, y1):
@@ -191,10 +197,14 @@ def main():
         print("window %s: %sx%s" % (window, size.get("WIDTH"), size.get("HEIGHT")), flush=True)
 
         # Painted: the first frames bring the panels, text and the prompt.
-        shot = wait_for(lambda: (lambda s: s if s and colours(s) > 20 else None)(x.shot(window)), 60, 0.5)
+        def painted_shot():
+            s = x.shot(window, artefacts and os.path.join(artefacts, "window.ppm"))
+            return s if s and painted(s)[0] >= 4 and painted(s)[1] >= 2000 else None
+
+        shot = wait_for(painted_shot, 60, 0.5)
         if not shot:
             fail("the window stays blank")
-        print("painted: %d colours in a sample of the window" % colours(shot), flush=True)
+        print("painted: %d colours, %d pixels off the background" % painted(shot), flush=True)
 
         x.tool("xdotool", "windowfocus", "--sync", window)
         time.sleep(3)  # cmd.exe prints its banner and prompt

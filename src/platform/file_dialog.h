@@ -3,7 +3,6 @@
 #pragma once
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace orvane::platform {
 
@@ -21,9 +20,6 @@ struct FileDialogAnswer {
     std::optional<std::string> path;
     std::string error;
 };
-
-// The argument vector of the zenity dialog for the request.
-std::vector<std::string> file_dialog_argv(const FileDialogRequest& request);
 
 // Shows the dialog and waits until the user closes it.
 FileDialogAnswer show_file_dialog(const FileDialogRequest& request);

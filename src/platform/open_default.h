@@ -9,4 +9,9 @@ namespace orvane::platform {
 // handler could not be started. What the handler then does is not watched.
 bool open_with_default_handler(const std::string& target);
 
+// Starts VS Code's `code` command on the folder, with the folder as its
+// working folder, without waiting; false when it could not be started (a
+// `code` that is missing behind a started shell is not noticed).
+bool open_in_vs_code(const std::string& folder);
+
 }  // namespace orvane::platform

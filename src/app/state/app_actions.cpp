@@ -10,7 +10,6 @@
 #include "app/state/app.h"
 #include "platform/open_default.h"
 #include "platform/path_text.h"
-#include "platform/process.h"
 
 namespace orvane {
 namespace {
@@ -29,11 +28,7 @@ void open_in_vs_code(App& app, Frame& frame, const std::optional<std::string>& f
         app.show_toast("VS Code (`code`) not found in PATH");
         return;
     }
-    platform::ProcessOptions opts;
-    opts.cwd = *folder;
-    // `code` is looked up in PATH; the folder is only the working folder, so
-    // nothing of it is ever read as a command or an option.
-    if (!platform::spawn_detached({"code", "."}, opts).pid)
+    if (!platform::open_in_vs_code(*folder))
         app.show_toast("VS Code (`code`) not found in PATH");
 }
 

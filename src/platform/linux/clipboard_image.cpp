@@ -1,4 +1,5 @@
 #include "platform/clipboard_image.h"
+#include "platform/linux/clipboard_targets.h"
 
 #include <chrono>
 

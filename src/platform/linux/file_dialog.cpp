@@ -1,4 +1,4 @@
-#include "platform/file_dialog.h"
+#include "platform/linux/zenity_file_dialog.h"
 
 #include "platform/process.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/file_dialog.h"
+#include "platform/linux/zenity_file_dialog.h"
 
 namespace orvane::platform {
 namespace {

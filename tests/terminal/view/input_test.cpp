@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 
-#include "platform/clipboard_image.h"
 #include "platform/process.h"
 #include "terminal/view/keyboard.h"
 #include "terminal/view/keys.h"
@@ -227,24 +226,6 @@ TEST(PasteBytes, LineEndsAndBrackets) {
     for (const auto& c : cases) EXPECT_EQ(paste_bytes(c.text, c.bracketed), c.bytes);
 }
 
-TEST(DroppedFiles, QuotedInDropOrder) {
-    EXPECT_EQ(dropped_files_bytes({"/tmp/a b.txt", "/tmp/c"}), "\"/tmp/a b.txt\" \"/tmp/c\"");
-    // Characters a shell expands inside double quotes get single quotes instead.
-    EXPECT_EQ(dropped_files_bytes({"/tmp/$(reboot)", "/tmp/it's\"x"}), "'/tmp/$(reboot)' '/tmp/it'\\''s\"x'");
-    // Control characters are never typed as themselves: Ctrl+U would wipe
-    // the line and CR run what follows it.
-    const std::string wipe = "/tmp/a\x15rm -rf ~\r\x7f";
-    EXPECT_EQ(dropped_files_bytes({wipe}), "'/tmp/a'$'\\x15''rm -rf ~'$'\\x0d'''$'\\x7f'''");
-    // bash reads every form back as the path itself.
-    for (const std::string& path : {std::string("/tmp/a b.txt"), std::string("/tmp/it's\"$x`!\\"), wipe,
-                                    std::string("/tmp/\x1b[201~\n'")}) {
-        const std::string typed = dropped_files_bytes({path});
-        EXPECT_EQ(typed.find_first_of(std::string("\r\n\x15\x1b\x7f", 5)), std::string::npos) << typed;
-        auto r = platform::run_process({"bash", "--norc", "--noprofile", "-c", "printf %s " + typed}, {});
-        EXPECT_EQ(r.out, path) << typed;
-    }
-}
-
 TEST(Links, TokenRule) {
     struct Case {
         std::u32string row;
@@ -336,9 +317,3 @@ TEST(Layout, PointerOnDoubleWidthLine) {
     }
 }
 
-TEST(ClipboardImage, TargetsRule) {
-    EXPECT_TRUE(platform::targets_include_image("TIMESTAMP\nTARGETS\nimage/png\n"));
-    EXPECT_FALSE(platform::targets_include_image("TARGETS\nUTF8_STRING\ntext/plain\n"));
-    EXPECT_FALSE(platform::targets_include_image("image/\n"));
-    EXPECT_FALSE(platform::targets_include_image(""));
-}

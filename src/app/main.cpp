@@ -6,6 +6,7 @@
 #include "app/cli/command_line.h"
 #include "app/host/gui_host.h"
 #include "app/host/icon.h"
+#include "platform/command_line.h"
 
 using namespace orvane;
 
@@ -31,10 +32,8 @@ int run_window(const std::vector<std::string>& args) {
 
 }  // namespace
 
-// Linux hands the arguments over already split; the Windows rules live in
-// split_windows_command_line.
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = platform::program_arguments(argc, argv);
     switch (mode_of(args)) {
     case Mode::Version:
         std::printf("%s\n", version_line().c_str());

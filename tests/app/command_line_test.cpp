@@ -8,36 +8,6 @@
 
 using namespace orvane;
 
-TEST(WindowsCommandLine, SplitsByTheCRuntimeRules) {
-    struct Case {
-        const char* line;
-        std::vector<std::string> args;
-    };
-    const Case cases[] = {
-        {R"(orvane)", {"orvane"}},
-        {R"(orvane a b)", {"orvane", "a", "b"}},
-        {"orvane \t a\t\tb  ", {"orvane", "a", "b"}},
-        {R"(orvane "C:\Program Files\x" y)", {"orvane", R"(C:\Program Files\x)", "y"}},
-        {R"(orvane a"b c"d)", {"orvane", "ab cd"}},
-        {R"(orvane "")", {"orvane", ""}},
-        {R"(orvane "" "")", {"orvane", "", ""}},
-        {R"(orvane "a""b")", {"orvane", R"(a"b)"}},
-        {R"(orvane """")", {"orvane", R"(")"}},
-        {R"(orvane a\\b)", {"orvane", R"(a\\b)"}},
-        {R"(orvane a\\\b)", {"orvane", R"(a\\\b)"}},
-        {R"(orvane a\"b)", {"orvane", R"(a"b)"}},
-        {R"(orvane a\\"b c")", {"orvane", R"(a\b c)"}},
-        {R"(orvane a\\\"b)", {"orvane", R"(a\"b)"}},
-        {R"(orvane a\\\\"b")", {"orvane", R"(a\\b)"}},
-        {R"(orvane "C:\dir\\" next)", {"orvane", R"(C:\dir\)", "next"}},
-        {R"(orvane "unterminated arg)", {"orvane", "unterminated arg"}},
-        {R"(orvane trailing\)", {"orvane", R"(trailing\)"}},
-        {"", {}},
-        {"   ", {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(split_windows_command_line(c.line), c.args) << c.line;
-}
-
 TEST(WindowsCommandLine, StripsEveryLeadingVerbatimPrefix) {
     EXPECT_EQ(strip_verbatim_prefix(R"(\\?\C:\Users)"), R"(C:\Users)");
     EXPECT_EQ(strip_verbatim_prefix(R"(\\?\\\?\C:\x)"), R"(C:\x)");

@@ -5,54 +5,6 @@
 
 namespace orvane {
 
-std::vector<std::string> split_windows_command_line(std::string_view line) {
-    std::vector<std::string> args;
-    std::string cur;
-    bool in_arg = false;  // a quote alone also makes an (empty) argument
-    bool quoted = false;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (!quoted && (c == ' ' || c == '\t')) {
-            if (in_arg) args.push_back(std::move(cur));
-            cur.clear();
-            in_arg = false;
-            ++i;
-            continue;
-        }
-        in_arg = true;
-        if (c == '\\') {
-            std::size_t n = 0;
-            while (i < line.size() && line[i] == '\\') ++n, ++i;
-            if (i < line.size() && line[i] == '"') {
-                cur.append(n / 2, '\\');
-                if (n % 2 == 1) {
-                    cur += '"';
-                    ++i;
-                }
-                // with an even count the quote is handled on the next turn
-            } else {
-                cur.append(n, '\\');
-            }
-            continue;
-        }
-        if (c == '"') {
-            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                cur += '"';
-                i += 2;
-                continue;
-            }
-            quoted = !quoted;
-            ++i;
-            continue;
-        }
-        cur += c;
-        ++i;
-    }
-    if (in_arg) args.push_back(std::move(cur));
-    return args;
-}
-
 std::string strip_verbatim_prefix(std::string path) {
     static constexpr std::string_view prefix = "\\\\?\\";
     std::size_t at = 0;

@@ -7,14 +7,6 @@
 
 namespace orvane {
 
-// Splits a whole Windows command line by the Microsoft C runtime's rules:
-// blanks and tabs separate arguments outside double quotes; a double quote
-// starts or ends quoting, and inside quoting two in a row give one literal
-// quote; 2n backslashes before a quote give n backslashes and the quote
-// keeps its meaning, 2n+1 give n backslashes and a literal quote; other
-// backslashes are literal. The result includes the program name.
-std::vector<std::string> split_windows_command_line(std::string_view line);
-
 // Removes every leading "\\?\" (the verbatim path prefix).
 std::string strip_verbatim_prefix(std::string path);
 

@@ -13,6 +13,7 @@
 #include "terminal/view/layout.h"
 #include "terminal/view/links.h"
 #include "terminal/view/paste.h"
+#include "platform/shell_words.h"
 
 namespace orvane::view {
 namespace {
@@ -60,7 +61,7 @@ void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
     for (auto& e : ctx.input.events) {
         if (e.taken || e.kind != platform::InputKind::Drop) continue;
         e.taken = true;
-        if (!e.paths.empty()) pending.push_back(dropped_files_bytes(e.paths));
+        if (!e.paths.empty()) pending.push_back(platform::dropped_files_bytes(e.paths));
     }
     if (pending.empty()) return;
     {

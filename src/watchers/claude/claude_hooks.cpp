@@ -1,10 +1,10 @@
 #include "watchers/claude/claude_hooks.h"
 
-#include <cstring>
 
 #include "platform/file_read.h"
 #include "platform/file_replace.h"
 #include "platform/path_text.h"
+#include "platform/shell_words.h"
 #include "platform/system.h"
 #include "text/unicode.h"
 
@@ -111,26 +111,6 @@ bool is_own_hook_group(const json& group) {
     return false;
 }
 
-std::string hook_exe_path(const std::string& exe) {
-    bool plain = !exe.empty();
-    for (unsigned char c : exe) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  std::strchr("/._-+,:@%=", c) != nullptr;
-        if (!ok || c == 0) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) return exe;
-    std::string out = "'";
-    for (char c : exe) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
-    }
-    out += "'";
-    return out;
-}
-
 bool claude_hooks_installed(const fs::path& settings_path) {
     auto read = read_json_file(settings_path);
     const json* root = std::get_if<json>(&read);
@@ -215,7 +195,7 @@ HookInstallResult install_claude_hooks(const std::optional<fs::path>& settings_p
                            " does not hold a JSON object and an older backup exists; left unchanged");
     }
 
-    json next = with_own_hooks(std::move(root), hook_exe_path(platform::path_to_utf8(*exe)));
+    json next = with_own_hooks(std::move(root), platform::hook_exe_path(*exe));
     std::string bytes = next.dump(2, ' ', false, json::error_handler_t::replace);
 
     // Through a link to the file it names, so a settings file kept among

@@ -48,11 +48,6 @@ bool is_own_hook_entry(const nlohmann::json& entry);
 // An object whose "hooks" array holds such an entry.
 bool is_own_hook_group(const nlohmann::json& group);
 
-// The executable as it is written into the hook commands. Claude Code runs
-// them through a POSIX shell, so a path with any character the shell treats
-// specially is single-quoted.
-std::string hook_exe_path(const std::string& exe);
-
 bool claude_hooks_installed(const std::filesystem::path& settings_path);
 bool claude_hooks_installed();  // at the default settings path
 

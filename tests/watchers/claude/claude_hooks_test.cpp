@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/process.h"
+#include "platform/shell_words.h"
 #include "temp_home.h"
 #include "support/file_text.h"
 
@@ -190,12 +191,8 @@ TEST(IsOwnHookGroup, LowerCasesAndNeedsTheSpacedWord) {
     EXPECT_FALSE(is_own_hook_group(json::array()));
 }
 
-TEST(HookExePath, QuotedForThePosixShellWhateverThePathHolds) {
-    EXPECT_EQ(hook_exe_path("/usr/local/bin/orvane"), "/usr/local/bin/orvane");
-    EXPECT_EQ(hook_exe_path("/opt/my apps/orvane"), "'/opt/my apps/orvane'");
-    EXPECT_EQ(hook_exe_path("/o/it's/orvane"), "'/o/it'\\''s/orvane'");
-    EXPECT_EQ(hook_exe_path("/o/$(rm -rf x)`id`;&|/orvane"), "'/o/$(rm -rf x)`id`;&|/orvane'");
-    json group = with_own_hooks(json::object(), hook_exe_path("/opt/my apps/orvane"))["hooks"]["Stop"][0];
+TEST(HookExePath, TheGroupCommandStartsWithTheQuotedExecutable) {
+    json group = with_own_hooks(json::object(), platform::hook_exe_path("/opt/my apps/orvane"))["hooks"]["Stop"][0];
     EXPECT_EQ(group["hooks"][0]["command"], "'/opt/my apps/orvane' hook idle");
 }
 
@@ -207,7 +204,7 @@ TEST_F(ClaudeHooks, TheCommandRunsTheExecutableThroughAShell) {
     fs::path exe = dir / "orvane";
     put(exe, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n");
     ::chmod(exe.c_str(), 0755);
-    std::string command = with_own_hooks(json::object(), hook_exe_path(exe.string()))["hooks"]["Notification"][0]["hooks"][0]["command"];
+    std::string command = with_own_hooks(json::object(), platform::hook_exe_path(exe))["hooks"]["Notification"][0]["hooks"][0]["command"];
     auto r = platform::run_process({"/bin/sh", "-c", command}, {.cwd = root.string()});
     ASSERT_TRUE(r.success()) << r.err;
     EXPECT_EQ(test::file_text(dir / "args"), "hook|waiting|");

@@ -1,0 +1,62 @@
+#include "platform/shell_words.h"
+
+#include <windows.h>
+
+#include "platform/powershell_quote.h"
+#include "platform/win32/short_path.h"
+#include "platform/win32/wide_text.h"
+
+namespace orvane::platform {
+
+namespace {
+
+// What PowerShell still reads inside double quotes: variables and
+// subexpressions ($), escapes (`) and its typographic double quotes
+// (U+201C to U+201E), which end the string. cmd reads nothing there that a
+// file name can hold but %, which only ever brings in the user's own
+// variables.
+bool powershell_reads_inside_double_quotes(const std::string& p) {
+    if (p.find_first_of("$`\"") != std::string::npos) return true;
+    for (std::size_t at = p.find("\xE2\x80"); at != std::string::npos; at = p.find("\xE2\x80", at + 1))
+        if (at + 2 < p.size() && static_cast<unsigned char>(p[at + 2]) >= 0x9C &&
+            static_cast<unsigned char>(p[at + 2]) <= 0x9E)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// Between double quotes, which both cmd and PowerShell take as one word;
+// a name that PowerShell would expand there is single-quoted instead.
+std::string dropped_files_bytes(const std::vector<std::string>& paths) {
+    std::string out;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i) out += ' ';
+        const std::string& p = paths[i];
+        if (powershell_reads_inside_double_quotes(p)) {
+            out += powershell_single_quoted(p);
+        } else {
+            out += '"';
+            out += p;
+            out += '"';
+        }
+    }
+    return out;
+}
+
+// The short form has no blanks in most installations, forward slashes
+// suit the shell Claude Code runs hooks through, and a path that still
+// holds a blank is double-quoted.
+std::string hook_exe_path(const std::filesystem::path& exe) {
+    std::string text = utf8_from_wide(short_path_or_full(exe.native()));
+    static constexpr std::string_view verbatim = "\\\\?\\";
+    std::size_t at = 0;
+    while (text.compare(at, verbatim.size(), verbatim) == 0) at += verbatim.size();
+    text.erase(0, at);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    if (text.find(' ') != std::string::npos) return '"' + text + '"';
+    return text;
+}
+
+}  // namespace orvane::platform

@@ -69,6 +69,10 @@ EOF
 # prefix in the build tree, made once, without the Mono and Gecko prompts.
 export WINEPREFIX="$BUILD/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || env -u DISPLAY wineboot -i >/dev/null 2>&1
+# Without a display Wine falls back to its null driver, so the tests of
+# window code create real windows; with one (Xvfb) it draws through X11.
+grep -q '^"Graphics"="x11,null"' "$WINEPREFIX/user.reg" 2>/dev/null ||
+  env -u DISPLAY wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1
 
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DORVANE_THIRD_PARTY_DIR="$TP/src" -DORVANE_BENCH=OFF >/dev/null

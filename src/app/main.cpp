@@ -7,6 +7,7 @@
 #include "app/host/gui_host.h"
 #include "app/host/icon.h"
 #include "platform/command_line.h"
+#include "platform/console_output.h"
 
 using namespace orvane;
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = platform::program_arguments(argc, argv);
     switch (mode_of(args)) {
     case Mode::Version:
-        std::printf("%s\n", version_line().c_str());
+        platform::write_to_parent_console(version_line() + "\n");
         return 0;
     case Mode::Hook:
         run_hook_subcommand(args.size() > 1 ? args[1] : std::string());

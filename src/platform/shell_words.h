@@ -12,6 +12,9 @@ namespace orvane::platform {
 // Each path quoted, in drop order, separated by one blank, no line end.
 std::string dropped_files_bytes(const std::vector<std::string>& paths);
 
+// One dropped path as one word for the shells of this system.
+std::string quoted_dropped_path(const std::string& path);
+
 // The running executable's path as the first word of a hook command.
 std::string hook_exe_path(const std::filesystem::path& exe);
 

@@ -17,39 +17,27 @@ bool is_control(char c) {
 // Between double quotes, unless the path holds a character that a POSIX
 // shell still interprets there (" $ ` \ !) or a control character: then
 // single quotes (' written as '\'', a control character as '$'\xHH'').
-std::string dropped_files_bytes(const std::vector<std::string>& paths) {
-    std::string out;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i) out += ' ';
-        const std::string& p = paths[i];
-        const bool plain = p.find_first_of("\"$`\\!") == std::string::npos &&
-                           std::none_of(p.begin(), p.end(), is_control);
-        if (plain) {
-            out += '"';
-            out += p;
-            out += '"';
-            continue;
+std::string quoted_dropped_path(const std::string& p) {
+    const bool plain = p.find_first_of("\"$`\\!") == std::string::npos && std::none_of(p.begin(), p.end(), is_control);
+    if (plain) return '"' + p + '"';
+    std::string out = "'";
+    for (char c : p) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else if (is_control(c)) {
+            // Never typed as itself: a line end or a line-editing key in a
+            // name would act on the shell's line.
+            static constexpr char hex[] = "0123456789abcdef";
+            const auto b = static_cast<unsigned char>(c);
+            out += "'$'\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+            out += "''";
+        } else {
+            out += c;
         }
-        out += '\'';
-        for (char c : p) {
-            if (c == '\'') {
-                out += "'\\''";
-            } else if (is_control(c)) {
-                // Never typed as itself: a line end or a line-editing key
-                // in a name would act on the shell's line.
-                static constexpr char hex[] = "0123456789abcdef";
-                const auto b = static_cast<unsigned char>(c);
-                out += "'$'\\x";
-                out += hex[b >> 4];
-                out += hex[b & 15];
-                out += "''";
-            } else {
-                out += c;
-            }
-        }
-        out += '\'';
     }
-    return out;
+    return out + '\'';
 }
 
 // Claude Code runs hook commands through sh: a path of plain characters

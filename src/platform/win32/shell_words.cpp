@@ -28,20 +28,9 @@ bool powershell_reads_inside_double_quotes(const std::string& p) {
 
 // Between double quotes, which both cmd and PowerShell take as one word;
 // a name that PowerShell would expand there is single-quoted instead.
-std::string dropped_files_bytes(const std::vector<std::string>& paths) {
-    std::string out;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (i) out += ' ';
-        const std::string& p = paths[i];
-        if (powershell_reads_inside_double_quotes(p)) {
-            out += powershell_single_quoted(p);
-        } else {
-            out += '"';
-            out += p;
-            out += '"';
-        }
-    }
-    return out;
+std::string quoted_dropped_path(const std::string& p) {
+    if (powershell_reads_inside_double_quotes(p)) return powershell_single_quoted(p);
+    return '"' + p + '"';
 }
 
 // The short form has no blanks in most installations, forward slashes

@@ -1,5 +1,7 @@
 #include "platform/tree_stamp.h"
 
+#include "platform/stamp_hash.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,16 +16,7 @@ namespace orvane::platform {
 
 namespace {
 
-// FNV-1a, enough to tell two states of one tree apart.
-struct Hash {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, std::size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T>
-    void value(const T& v) { bytes(&v, sizeof v); }
-};
+using Hash = StampHash;
 
 void add_stat(Hash& h, const struct stat& st) {
     h.value(st.st_mode);

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <map>
-#include <thread>
 
 #include "platform/win32/child_start.h"
 #include "platform/win32/process_list.h"
@@ -90,19 +89,6 @@ std::size_t kill_process_trees(const std::vector<TreeRoot>& roots) {
     for (int round = 0; round < 8 && collect(targets, self); ++round) killed += kill_new(targets);
     for (auto& [pid, t] : targets) ::CloseHandle(t.handle);
     return killed;
-}
-
-std::size_t kill_process_tree(std::uint32_t pid, std::optional<std::uint64_t> expected_start_time) {
-    return kill_process_trees({{pid, expected_start_time}});
-}
-
-void start_process_tree_kill(std::uint32_t pid, std::optional<std::uint64_t> expected_start_time) {
-    try {
-        std::thread([pid, expected_start_time] { kill_process_tree(pid, expected_start_time); }).detach();
-    } catch (...) {
-        // A thread that cannot be started leaves the tree alone, as a kill
-        // command that cannot be started would.
-    }
 }
 
 }  // namespace orvane::platform

@@ -82,10 +82,11 @@ void set_env(std::vector<std::string>& env, const std::string& name, const std::
     if (value) env.push_back(prefix + *value);
 }
 
-platform::ProcessResult run_on(const std::string& display, std::vector<std::string> argv) {
+platform::ProcessResult run_on(const std::string& display, std::vector<std::string> argv,
+                               std::chrono::milliseconds timeout = 20s) {
     platform::ProcessOptions o;
     o.env = {{"DISPLAY", display}};
-    o.timeout = 20s;
+    o.timeout = timeout;
     return platform::run_process(argv, o);
 }
 
@@ -347,10 +348,8 @@ bool AppRun::focus() const {
 bool AppRun::type(const std::string& text) const {
     // Killing xdotool in the middle of a text would leave a key down, which
     // the server then repeats: allow each character far more than its delay.
-    platform::ProcessOptions o;
-    o.env = {{"DISPLAY", x_.display()}};
-    o.timeout = 20s + std::chrono::milliseconds(100) * text.size();
-    return focus() && platform::run_process({"xdotool", "type", "--delay", "20", "--", text}, o).success();
+    const auto timeout = 20s + std::chrono::milliseconds(100) * text.size();
+    return focus() && run_on(x_.display(), {"xdotool", "type", "--delay", "20", "--", text}, timeout).success();
 }
 
 bool AppRun::key(const std::string& chord) const { return focus() && xdotool({"key", "--", chord}); }

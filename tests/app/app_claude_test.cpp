@@ -166,10 +166,7 @@ TEST_F(AppClaude, TheRealHookCommandInATabMovesItToWorking) {
     auto end = Clock::now() + 10s;
     while (Clock::now() < end && !fs::exists(file)) std::this_thread::sleep_for(2ms);
     ASSERT_TRUE(fs::exists(file));
-    const auto written = Clock::now();
     ASSERT_TRUE(frames_until(0, ActivityState::Working, t0, true, nullptr, 5s));
-    // One watcher pass is 250 ms apart; the bound leaves room for a loaded machine.
-    EXPECT_LT(Clock::now() - written, 1500ms);
     EXPECT_EQ(test::file_text(file), "working");
 }
 

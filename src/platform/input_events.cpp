@@ -21,6 +21,13 @@ bool InputEvents::any_key_down(int key) const {
     return false;
 }
 
+std::size_t InputEvents::untaken_typing() const {
+    std::size_t n = 0;
+    for (const auto& e : events)
+        if (!e.taken && (e.is_key_down() || e.kind == InputKind::Text)) ++n;
+    return n;
+}
+
 void InputEvents::push_key(int key, int scancode, KeyAction action, int mods) {
     events.push_back({.kind = InputKind::Key, .key = key, .scancode = scancode, .action = action, .mods = mods});
 }

@@ -7,6 +7,7 @@
 // `keys` below names the ones the program uses. No toolkit header is needed
 // to read this type.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +84,8 @@ struct InputEvents {
     bool take_key_down(int key, int chord_mods);
     // Whether `key` went down this frame with any modifiers, taken or not.
     bool any_key_down(int key) const;
+    // Key presses, repeats and characters that nothing has taken yet.
+    std::size_t untaken_typing() const;
 
     // Filling, used by the window's callbacks (and by tests).
     void push_key(int key, int scancode, KeyAction action, int mods);

@@ -34,5 +34,20 @@ TEST_F(KeyRouting, KeysForTheDiffWindowDoNotReachTheTab) {
     EXPECT_EQ(read_shared(app->tabs[0].shared).unsent_chars, 1u);
 }
 
+// The window host waits a few milliseconds for a shell's echo only after
+// keys that went to the shell.
+TEST_F(KeyRouting, OnlyKeysTypedIntoTheTabExpectAnEcho) {
+    run();
+    platform::InputEvents letter;
+    letter.push_key(platform::keys::A, 0, platform::KeyAction::Press, 0);
+    letter.push_text(U'a', 0);
+    EXPECT_TRUE(run(letter).commands.echo_expected);
+    EXPECT_FALSE(run().commands.echo_expected);
+    // A shortcut's key is the window's own.
+    EXPECT_FALSE(run(press(platform::keys::Comma, platform::mods::Control)).commands.echo_expected);
+    EXPECT_TRUE(app->settings_open);
+    EXPECT_FALSE(run(letter).commands.echo_expected);  // the settings window has the keyboard
+}
+
 }  // namespace
 }  // namespace orvane

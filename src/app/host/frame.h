@@ -22,6 +22,7 @@ struct FrameCommands {
     bool request_attention = false;     // flash the window's taskbar entry
     std::optional<milliseconds> repaint_after;  // earliest next frame asked for
     bool rebuild_fonts = false;         // the font atlas changed; upload it again
+    bool echo_expected = false;         // keys went to a shell, whose echo follows within milliseconds
 };
 
 struct Frame {
@@ -41,6 +42,7 @@ struct Frame {
         if (!commands.repaint_after || d < *commands.repaint_after) commands.repaint_after = d;
     }
     void rebuild_fonts() { commands.rebuild_fonts = true; }
+    void expect_echo() { commands.echo_expected = true; }
 };
 
 }  // namespace orvane

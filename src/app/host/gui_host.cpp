@@ -119,13 +119,6 @@ private:
     GLsync sync_ = nullptr;
 };
 
-// Whether the frame's input holds a key or character that no shortcut took.
-bool typed(const platform::InputEvents& input) {
-    for (const auto& e : input.events)
-        if (!e.taken && (e.is_key_down() || e.kind == platform::InputKind::Text)) return true;
-    return false;
-}
-
 // Waits up to a few milliseconds for any repaint request (the reader asks
 // after every read).
 bool echo_arrived(const HostRepaintSink& sink) {
@@ -316,7 +309,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         // waiting that long for the echo before painting shows key and echo
         // in one frame, drawn at once, instead of two frames one after the
         // other. A key nothing answers costs the wait and is painted as is.
-        if (!closing && typed(frame.input) && echo_arrived(*sink)) {
+        if (!closing && frame.commands.echo_expected && echo_arrived(*sink)) {
             apply_commands(window, frame.commands, *sink);
             paint = true;  // the next frame, right away, shows the echo
             continue;

@@ -36,7 +36,10 @@ void App::update_central_area(Frame& frame) {
                                       &view::system_clipboard(),
                                       frame.input,
                                       frame.now};
+        // What the view takes from the keyboard goes to the tab's shell.
+        const std::size_t untaken = frame.input.untaken_typing();
         view::terminal_view(ctx);
+        if (keyboard && frame.input.untaken_typing() < untaken) frame.expect_echo();
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

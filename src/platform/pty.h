@@ -88,9 +88,11 @@ public:
     // its id could not yet have been reused; lets a later process-tree kill
     // tell a reused id apart.
     std::optional<std::uint64_t> start_time() const;
-    // Once the program has ended: its exit code (where signals end
-    // programs, 128 plus the number of the signal, as a shell reports it).
-    // Absent while it runs or when its status could not be collected.
+    // Once the program has ended: its exit code as the system's shell
+    // reports it. Where signals end programs, 128 plus the number of the
+    // signal; on Windows the 32-bit code read as signed, so a failure
+    // status such as 0xC0000135 is negative. Absent while it runs or when
+    // its status could not be collected.
     std::optional<int> exit_status();
     // Kills the program alone, not what it started; false when it had
     // already ended.

@@ -39,3 +39,17 @@ TEST(WindowTitle, NameTitleAndVersion) {
     EXPECT_EQ(window_title_for("src", ""), "src \u2014 Orvane 1.0.0");
     EXPECT_EQ(window_title_for("", "T"), " \u2014 T 1.0.0");
 }
+
+TEST(FailedStartToast, ShowsHowTheShellEnded) {
+    const struct {
+        std::optional<int> status;
+        const char* text;
+    } cases[] = {
+        {std::nullopt, "Shell sh ended as it started"},
+        {1, "Shell sh ended as it started (exit status 1)"},
+        {137, "Shell sh ended as it started (exit status 137)"},
+        // STATUS_DLL_NOT_FOUND, as GetExitCodeProcess's 32 bits read signed.
+        {static_cast<int>(0xC0000135u), "Shell sh ended as it started (exit status 0xC0000135)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(failed_start_toast("sh", c.status), c.text);
+}

@@ -1,5 +1,7 @@
 #include "app/rules/frame_rules.h"
 
+#include <cstdio>
+
 #include "version/version.h"
 #include "text/unicode.h"
 
@@ -23,7 +25,14 @@ bool still_starting(Instant started_at, Instant last_input, Instant now) {
 
 std::string failed_start_toast(const std::string& shell, std::optional<int> exit_status) {
     std::string text = "Shell " + shell + " ended as it started";
-    if (exit_status) text += " (exit status " + std::to_string(*exit_status) + ")";
+    if (!exit_status) return text;
+    // A negative status is a Windows failure status, known by its hex form.
+    if (*exit_status < 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(*exit_status));
+        return text + " (exit status " + hex + ")";
+    }
+    return text + " (exit status " + std::to_string(*exit_status) + ")";
     return text;
 }
 

@@ -39,7 +39,7 @@ bool ended_at_start(Instant started_at, Instant ended_at, Instant last_input);
 bool still_starting(Instant started_at, Instant last_input, Instant now);
 
 // "Shell {} ended as it started (exit status {})", without the status when
-// it is unknown.
+// it is unknown; a Windows failure status (negative) in hex.
 std::string failed_start_toast(const std::string& shell, std::optional<int> exit_status);
 
 // "<tab name> — <title> <version>", the title setting trimmed and "Orvane"

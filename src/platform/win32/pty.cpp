@@ -6,9 +6,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/path_text.h"
+#include "platform/system.h"
 #include "platform/win32/base_environment.h"
 #include "platform/win32/child_start.h"
-#include "platform/win32/wide_text.h"
 
 // The console is a ConPTY: the system's console host draws the program's
 // console and speaks to this side through two pipes, input and output.
@@ -29,14 +30,6 @@ constexpr DWORD kDrainMs = 200;
 void close_handle(HANDLE& h) {
     if (h && h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
     h = nullptr;
-}
-
-// The user's profile folder, where a tab without a folder starts.
-std::optional<std::string> profile_folder() {
-    wchar_t buf[32768];
-    const DWORD n = ::GetEnvironmentVariableW(L"USERPROFILE", buf, sizeof buf / sizeof buf[0]);
-    if (n == 0 || n >= sizeof buf / sizeof buf[0]) return std::nullopt;
-    return utf8_from_wide(std::wstring_view(buf, n));
 }
 
 COORD coord(PtySize size) { return COORD{static_cast<SHORT>(size.cols), static_cast<SHORT>(size.rows)}; }
@@ -164,7 +157,7 @@ std::unique_ptr<PtyChild> PtySlave::spawn(const PtyCommand& cmd, std::string& er
     start.env = base_environment();
     start.env.insert(start.env.end(), cmd.env.begin(), cmd.env.end());
     if (cmd.cwd) start.cwd = *cmd.cwd;
-    else start.cwd = profile_folder();
+    else if (auto home = home_dir()) start.cwd = path_to_utf8(*home);
     start.pseudo_console = console;
     auto started = start_child(start, error);
     if (!started) return nullptr;
@@ -206,7 +199,8 @@ std::optional<int> PtyChild::exit_status() {
     if (!s_ || !s_->ended()) return std::nullopt;
     DWORD code = 0;
     if (!::GetExitCodeProcess(s_->process, &code)) return std::nullopt;
-    return static_cast<int>(code);
+    // The 32 bits read as signed, as cmd.exe's %ERRORLEVEL% shows them.
+    return static_cast<std::int32_t>(code);
 }
 
 bool PtyChild::kill() {

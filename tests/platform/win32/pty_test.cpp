@@ -9,6 +9,8 @@
 #include <future>
 #include <thread>
 
+#include "platform/path_text.h"
+#include "platform/system.h"
 #include "platform/win32/base_environment.h"
 #include "platform/win32/wide_text.h"
 
@@ -92,6 +94,20 @@ TEST(Pty, OutputEnvironmentFolderAndExitStatus) {
     EXPECT_NE(out.find("[value] [%ORVANE_PTY_REMOVED%]"), std::string::npos) << out;
     EXPECT_EQ(s.child->exit_status(), 7);
     EXPECT_FALSE(s.child->kill());
+}
+
+// Without a folder the program starts in the user's profile folder, the
+// known folder every other place uses; a failure status comes back as
+// cmd.exe's %ERRORLEVEL% shows it.
+TEST(Pty, StartsInTheProfileFolderAndKeepsAFailureStatus) {
+    SKIP_WITHOUT_CONSOLE_OUTPUT();
+    const auto home = home_dir();
+    ASSERT_TRUE(home);
+    Started s = start(cmd("cd & exit -1073741515"));
+    ASSERT_TRUE(s.child && s.reader);
+    const std::string out = read_to_end(*s.reader);
+    EXPECT_NE(out.find(path_to_utf8(*home)), std::string::npos) << out;
+    EXPECT_EQ(s.child->exit_status(), static_cast<int>(0xC0000135u));
 }
 
 TEST(Pty, InputIsWrittenAndKillEndsTheOutput) {

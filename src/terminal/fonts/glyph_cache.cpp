@@ -56,6 +56,9 @@ std::vector<std::uint8_t> resample(const std::vector<std::uint8_t>& src, int sw,
 
 struct GlyphCache::Face {
     FT_Face face = nullptr;
+    // A fallback face's file, read whole: FreeType reads its tables from
+    // these bytes for as long as the face lives.
+    std::vector<unsigned char> file;
     bool scalable = true;
     float set_size = -1;  // the pixel size the face is set to now
     ~Face() {
@@ -120,7 +123,7 @@ GlyphCache::Face* GlyphCache::fallback_face(char32_t cp) {
     // A face loaded for an earlier code point often covers this one too
     // (a CJK face, the emoji face), and asking it is far cheaper than fontconfig.
     for (auto& [path, face] : fallback_by_path_)
-        if (face->index_of(cp)) {
+        if (face && face->index_of(cp)) {
             chosen = face;
             break;
         }
@@ -131,16 +134,22 @@ GlyphCache::Face* GlyphCache::fallback_face(char32_t cp) {
             if (it != fallback_by_path_.end()) {
                 chosen = it->second;
             } else {
+                // Read through the bounded reader rather than handed to
+                // FreeType by name: a narrow name misses a non-ASCII path on
+                // Windows, and a pipe in a font's place must not block painting.
+                auto owned = std::make_unique<Face>();
                 FT_Face face = nullptr;
-                if (FT_New_Face(static_cast<FT_Library>(library_), file->path.c_str(), file->face_index, &face) == 0) {
-                    auto owned = std::make_unique<Face>();
+                if (auto bytes = read_whole_file(file->path)) owned->file = std::move(*bytes);
+                if (!owned->file.empty() &&
+                    FT_New_Memory_Face(static_cast<FT_Library>(library_), owned->file.data(),
+                                       static_cast<FT_Long>(owned->file.size()), file->face_index, &face) == 0) {
                     owned->face = face;
                     owned->scalable = FT_IS_SCALABLE(face);
                     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
                     chosen = owned.get();
-                    fallback_by_path_[key] = chosen;
                     faces_.push_back(std::move(owned));
                 }
+                fallback_by_path_[key] = chosen;  // a file that cannot be used is not read again
             }
             if (chosen && !chosen->index_of(cp)) chosen = nullptr;
         }

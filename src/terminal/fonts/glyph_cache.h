@@ -92,7 +92,7 @@ private:
     FontDefinitions defs_;
     std::vector<std::unique_ptr<Face>> faces_;  // named faces, then fallback faces
     std::unordered_map<std::string, Face*> by_name_;
-    std::unordered_map<std::string, Face*> fallback_by_path_;
+    std::unordered_map<std::string, Face*> fallback_by_path_;  // nullptr: the file holds no usable face
     std::unordered_map<char32_t, Face*> fallback_for_;  // nullptr: no installed face has it
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<Page> pages_;

@@ -2,12 +2,20 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "terminal/fonts/embedded_fonts.h"
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_glyphs.h"
 #include "terminal/fonts/setup_fonts.h"
+#include "platform/path_text.h"
 #include "platform/system_fonts.h"
+#include "support/temp_dir.h"
 
 using namespace orvane::fonts;
 
@@ -179,5 +187,43 @@ TEST_F(GlyphCacheTest, EveryGlyphSitsInATransparentBorderOfItsOwnOnAnUnclearedPa
             EXPECT_EQ(alpha(x0, y), 0);
             EXPECT_EQ(alpha(x1, y), 0);
         }
+    }
+}
+
+// The fallback face's file is read through the bounded reader: a folder name
+// outside ASCII works, and a pipe, a missing file or a file that is no font
+// leaves the glyph missing without holding painting up.
+TEST(GlyphCacheFallbackFile, IsReadWholeFromAnyPathAndRefusesWhatIsNoFont) {
+    orvane::test::TempDir dir("orvane-fallback");
+    const std::filesystem::path folder = dir.path() / orvane::platform::path_from_utf8("café 東京");
+    std::filesystem::create_directory(folder);
+    const auto regular = embedded_regular();
+    std::ofstream(folder / "face.ttf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(regular.data()), static_cast<std::streamsize>(regular.size()));
+    std::ofstream(folder / "not-a-font.ttf", std::ios::binary) << "plain text";
+    struct Case {
+        const char* name;
+        bool found;
+    } cases[] = {{"face.ttf", true}, {"not-a-font.ttf", false}, {"missing.ttf", false},
+#ifndef _WIN32
+                 {"pipe.ttf", false},
+#endif
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo((folder / "pipe.ttf").c_str(), 0600), 0);
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        const std::string path = orvane::platform::path_to_utf8(folder / c.name);
+        GlyphCache cache(std::make_unique<MemoryTextureSink>(), [&](char32_t) {
+            ++asked;
+            return std::optional<orvane::platform::FontFile>({path, 0});
+        });
+        cache.set_fonts(FontDefinitions{});  // no faces of its own: every code point falls back
+        EXPECT_EQ(cache.glyph(Family::Monospace, 'A', 14).found, c.found);
+        EXPECT_EQ(cache.glyph(Family::Monospace, 'B', 14).found, c.found);
+        // A file read once serves, or is refused for, the code points after it.
+        EXPECT_EQ(asked, c.found ? 1 : 2);
     }
 }

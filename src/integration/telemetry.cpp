@@ -1,7 +1,6 @@
 #include "integration/telemetry.h"
 
 #include <chrono>
-#include <fstream>
 #include <system_error>
 #include <thread>
 
@@ -10,6 +9,7 @@
 #include "integration/service.h"
 #include "integration/uuid.h"
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 #include "platform/process.h"
 #include "platform/system.h"
 #include "platform/web_request.h"
@@ -57,10 +57,9 @@ std::optional<std::string> obtain_install_id(const std::filesystem::path& config
     std::error_code ec;
     std::filesystem::create_directories(config_dir, ec);
     if (ec) return std::nullopt;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << id;
-    out.close();
-    if (!out) return std::nullopt;
+    // A fresh file renamed into place: a start that stops half-way never
+    // leaves half an id behind.
+    if (platform::replace_small_file(file, id)) return std::nullopt;
     return id;
 }
 

@@ -3,8 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "integration/telemetry.h"
 #include "integration/uuid.h"
+#include "platform/path_text.h"
 #include "support/temp_dir.h"
 #include "support/file_text.h"
 
@@ -48,7 +53,7 @@ TEST(Telemetry, EventBodyIsCompactAndOrdered) {
 
 TEST(Telemetry, InstallIdReadCreateAndReplace) {
     test::TempDir tmp;
-    const auto dir = tmp / "orvane" / "nested";
+    const auto dir = tmp.path() / platform::path_from_utf8("café 東京") / "nested";
     // missing: created with parents, 36 characters, no line end; stable afterwards
     auto first = obtain_install_id(dir);
     ASSERT_TRUE(first);
@@ -75,6 +80,18 @@ TEST(Telemetry, InstallIdReadCreateAndReplace) {
         EXPECT_EQ(test::file_text(dir / "install_id"), *id);
     }
 }
+
+#ifndef _WIN32
+// A pipe in the id's place is replaced, never opened: a writer would wait for a reader.
+TEST(Telemetry, InstallIdReplacesAPipe) {
+    test::TempDir tmp;
+    ASSERT_EQ(::mkfifo((tmp / "install_id").c_str(), 0600), 0);
+    auto id = obtain_install_id(tmp.path());
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(std::filesystem::is_regular_file(tmp / "install_id"));
+    EXPECT_EQ(test::file_text(tmp / "install_id"), *id);
+}
+#endif
 
 TEST(Telemetry, UnwritableFolderGivesNoIds) {
     test::TempDir tmp;

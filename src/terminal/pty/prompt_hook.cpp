@@ -1,11 +1,7 @@
 #include "terminal/pty/prompt_hook.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
-
 #include "platform/file_read.h"
+#include "platform/file_replace.h"
 #include "platform/path_text.h"
 #include "platform/system.h"
 
@@ -27,22 +23,11 @@ std::string file_name(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// Writes `text` to `path` unless it already holds it; written under a
-// temporary name that then replaces the file, so a shell starting in another
-// tab never reads half a file.
+// Writes `text` to `path` unless it already holds it. The new file replaces
+// the old one whole, so a shell starting in another tab never reads half a file.
 bool ensure_file(const std::filesystem::path& path, const std::string& text) {
     if (auto have = platform::read_regular_file(path, {text.size()}); have.bytes && *have.bytes == text) return true;
-    static std::atomic<unsigned> counter{0};
-    auto tmp = path;
-    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) std::filesystem::remove(tmp, ec);
-    return !ec;
+    return !platform::replace_small_file(path, text);
 }
 
 bool make_private_dir(const std::filesystem::path& dir) {

@@ -2,9 +2,18 @@
 // ids and environment, the fair lock and the input queue.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "platform/path_text.h"
 #include "platform/system.h"
+#include "support/file_text.h"
+#include "support/temp_dir.h"
 #include "terminal/pty/fair_lock.h"
 #include "terminal/pty/input_queue.h"
 #include "terminal/pty/prompt_hook.h"
@@ -119,6 +128,32 @@ TEST(PromptHook, PowerShellAndCmdForms) {
     add_prompt_hook(sh, sh.program, std::nullopt);
     EXPECT_TRUE(sh.args.empty());
     EXPECT_TRUE(sh.env.empty());
+}
+
+// The bash and zsh hook files land in a folder of any name, replace a stale
+// copy whole, and replace whatever entry stands in their place (a pipe would
+// hold a writer up) rather than writing through it.
+TEST(PromptHook, FilesAreWrittenInAnyFolderAndReplaceStaleOnes) {
+    test::TempDir tmp;
+    const auto hooks = tmp.path() / platform::path_from_utf8("café 東京") / "shell";
+    platform::PtyCommand bash("/usr/bin/bash");
+    add_prompt_hook(bash, bash.program, hooks);
+    ASSERT_EQ(bash.args.size(), 2u);
+    EXPECT_EQ(bash.args[1], platform::path_to_utf8(hooks / "bashrc"));
+    EXPECT_EQ(test::file_text(hooks / "bashrc"), bash_hook_rcfile());
+
+    std::ofstream(hooks / "bashrc", std::ios::binary) << "stale";
+#ifndef _WIN32
+    std::filesystem::create_directories(hooks / "zsh");
+    ASSERT_EQ(::mkfifo((hooks / "zsh" / ".zshrc").c_str(), 0600), 0);
+#endif
+    platform::PtyCommand again("/usr/bin/bash"), zsh("zsh");
+    add_prompt_hook(again, again.program, hooks);
+    add_prompt_hook(zsh, zsh.program, hooks);
+    EXPECT_EQ(test::file_text(hooks / "bashrc"), bash_hook_rcfile());
+    EXPECT_EQ(test::file_text(hooks / "zsh" / ".zshenv"), zsh_hook_zshenv());
+    EXPECT_TRUE(std::filesystem::is_regular_file(hooks / "zsh" / ".zshrc"));
+    EXPECT_EQ(test::file_text(hooks / "zsh" / ".zshrc"), zsh_hook_zshrc());
 }
 
 TEST(TabId, ProcessIdAndCounter) {

@@ -1,6 +1,10 @@
 #include "terminal/view/imgui_painter.h"
 
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "config/utf8.h"
 
@@ -8,6 +12,30 @@ namespace orvane::view {
 namespace {
 
 ImU32 col(Rgba c) { return to_im_col32(c); }
+
+// An opaque rectangle at least this large (in square points) is filled by
+// the graphics pipeline's clear, cut to the rectangle, instead of a blended
+// textured quad: under a software renderer the quad costs several
+// milliseconds a frame for the view's background alone, the clear a
+// fraction of that. Smaller rectangles stay in the draw list's batches.
+constexpr float kClearedArea = 128 * 128;
+
+struct ClearedFill {
+    ImVec2 min, max;
+    Rgba color;
+};
+
+// The fills of the frame being built; they must outlive its rendering, so
+// the storage is dropped only when the next frame adds its first fill.
+ClearedFill& keep_fill(const ClearedFill& fill) {
+    static std::deque<ClearedFill> fills;
+    static int frame = -1;
+    if (ImGui::GetFrameCount() != frame) {
+        fills.clear();
+        frame = ImGui::GetFrameCount();
+    }
+    return fills.emplace_back(fill);
+}
 
 // Decodes valid UTF-8; an invalid byte becomes U+FFFD.
 template <class F>
@@ -29,10 +57,43 @@ void each_code_point(std::string_view s, F&& f) {
     }
 }
 
+// Run by the renderer in the fill's place in the draw order.
+void clear_fill(const ImDrawList*, const ImDrawCmd* cmd) {
+    const auto& f = *static_cast<const ClearedFill*>(cmd->UserCallbackData);
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data) return;
+    const std::optional<PixelRect> r =
+        cleared_pixels(f.min, f.max, cmd->ClipRect, data->DisplayPos, data->DisplaySize, data->FramebufferScale);
+    if (!r) return;
+    glScissor(r->x, r->y, r->width, r->height);
+    const ImVec4 c = ImGui::ColorConvertU32ToFloat4(col(f.color));
+    glClearColor(c.x, c.y, c.z, c.w);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 }  // namespace
+
+std::optional<PixelRect> cleared_pixels(ImVec2 min, ImVec2 max, ImVec4 clip, ImVec2 display_pos, ImVec2 display_size,
+                                        ImVec2 scale) {
+    // A quad covers the pixels whose centres it contains.
+    const auto px = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+    // The clip rectangle as the renderer's scissor truncates it.
+    const auto clip_px = [](float v) { return static_cast<int>(v); };
+    const int x0 = std::max(clip_px((clip.x - display_pos.x) * scale.x), px((min.x - display_pos.x) * scale.x));
+    const int y0 = std::max(clip_px((clip.y - display_pos.y) * scale.y), px((min.y - display_pos.y) * scale.y));
+    const int x1 = std::min(clip_px((clip.z - display_pos.x) * scale.x), px((max.x - display_pos.x) * scale.x));
+    const int y1 = std::min(clip_px((clip.w - display_pos.y) * scale.y), px((max.y - display_pos.y) * scale.y));
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    const int fb_height = static_cast<int>(display_size.y * scale.y);
+    return PixelRect{x0, fb_height - y1, x1 - x0, y1 - y0};
+}
 
 void ImGuiPainter::fill_rect(ImVec2 min, ImVec2 max, Rgba color, float rounding) {
     if (color.a == 0) return;
+    if (color.a == 255 && rounding <= 0 && (max.x - min.x) * (max.y - min.y) >= kClearedArea) {
+        list_->AddCallback(clear_fill, &keep_fill({min, max, color}));
+        return;
+    }
     list_->AddRectFilled(min, max, col(color), rounding);
 }
 

@@ -1,14 +1,29 @@
 // A painter over the toolkit's draw list. Grid and free text are drawn from
 // the glyph cache (glyph by glyph, at their cells), so any code point shows.
 // Glyph quads and lines wait until flush(), grouped by texture, so a frame's
-// text costs a few draw commands however many runs it has.
+// text costs a few draw commands however many runs it has. Large opaque
+// rectangles are cleared rather than drawn.
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/view/painter.h"
 
 namespace orvane::view {
+
+// A rectangle of framebuffer pixels, from the bottom-left as the graphics
+// pipeline counts them.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The pixels a quad from min to max would colour inside the clip rectangle
+// (left, top, right, bottom), both in the toolkit's points, on a display at
+// display_pos of display_size drawn at scale pixels per point; nothing when
+// none are left.
+std::optional<PixelRect> cleared_pixels(ImVec2 min, ImVec2 max, ImVec4 clip, ImVec2 display_pos, ImVec2 display_size,
+                                        ImVec2 scale);
 
 class ImGuiPainter : public Painter {
 public:

@@ -7,6 +7,7 @@
 
 #include "platform/file_read.h"
 #include "platform/folder_scan.h"
+#include "platform/folder_watch.h"
 #include "platform/folders.h"
 #include "platform/path_text.h"
 #include "platform/thread.h"
@@ -81,12 +82,14 @@ std::optional<std::string> read_state_bytes(const std::filesystem::path& file) {
 
 }  // namespace
 
-ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now) {
+ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now, std::optional<FileTime>* oldest) {
     ClaudeStates states;
+    if (oldest) oldest->reset();
     platform::scan_folder(folder, [&](const platform::FolderEntry& e) {
         const FileTime written = file_time_from_ns(e.mtime_ns);
         if (hook_state_is_stale(static_cast<std::uint32_t>(written), static_cast<std::uint32_t>(written >> 32), now))
             return platform::EntryVerdict::Remove;
+        if (oldest && (!*oldest || written < **oldest)) *oldest = written;
         // A dot name is the hook command's file on its way in, not a tab's.
         if (e.kind != platform::EntryKind::File || e.name.front() == '.') return platform::EntryVerdict::Keep;
         auto text = read_state_bytes(folder / platform::path_from_utf8(e.name));
@@ -101,8 +104,8 @@ ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now)
 }
 
 bool claude_watcher_pass(const std::filesystem::path& folder, const Shared<ClaudeStates>& claude_states,
-                         const platform::Repaint& repaint, FileTime now) {
-    ClaudeStates next = read_hook_states(folder, now);
+                         const platform::Repaint& repaint, FileTime now, std::optional<FileTime>* oldest) {
+    ClaudeStates next = read_hook_states(folder, now, oldest);
     std::lock_guard g(claude_states->lock);
     if (claude_states->value == next) return false;
     claude_states->value = std::move(next);
@@ -111,13 +114,56 @@ bool claude_watcher_pass(const std::filesystem::path& folder, const Shared<Claud
     return true;
 }
 
+std::filesystem::path hook_state_watch_folder(const std::filesystem::path& folder) {
+    std::filesystem::path dir = folder;
+    std::error_code ec;
+    while (!std::filesystem::is_directory(dir, ec) && dir.has_relative_path()) dir = dir.parent_path();
+    return dir;
+}
+
+namespace {
+
+// How long an unchanged folder waits before it is read anyway: until its
+// oldest file turns stale, and no longer than this, so that a clock set
+// forward (or a sleep of the machine) still ages files out.
+constexpr std::chrono::minutes kLongestWait{10};
+
+std::chrono::milliseconds until_stale(std::optional<FileTime> oldest, FileTime now) {
+    if (!oldest) return kLongestWait;
+    const FileTime stale_at = *oldest + kOneDay + 1;
+    if (stale_at <= now) return std::chrono::milliseconds(0);
+    // 10,000 units of 100 ns in a millisecond; rounded up, so the pass comes after the moment.
+    const FileTime ms = (stale_at - now + 9'999) / 10'000;
+    return std::min<std::chrono::milliseconds>(std::chrono::milliseconds(ms), kLongestWait);
+}
+
+}  // namespace
+
+void watch_hook_states(const std::filesystem::path& folder, const Shared<ClaudeStates>& claude_states,
+                       const platform::Repaint& repaint, const std::atomic<bool>& stop) {
+    platform::FolderWatch watch;
+    while (!stop) {
+        // The watch is set before the pass, so a change after the pass
+        // reading the folder ends the wait below.
+        const auto update = watch.watch({{hook_state_watch_folder(folder)}});
+        std::optional<FileTime> oldest;
+        const FileTime now = file_time_now();
+        claude_watcher_pass(folder, claude_states, repaint, now, &oldest);
+        // At most four passes a second, however busy the folder.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        // Not watched: read again. Newly watched: read again too, since the
+        // folder to watch may have moved down meanwhile (the hook command
+        // makes the folders one by one).
+        if (!update.refused.empty() || update.added) continue;
+        watch.wait(until_stale(oldest, now));
+    }
+}
+
 void run_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint) {
     auto folder = hook_state_folder();
     if (!folder) return;
-    while (true) {
-        claude_watcher_pass(*folder, claude_states, repaint, file_time_now());
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
+    const std::atomic<bool> never{false};
+    watch_hook_states(*folder, claude_states, repaint, never);
 }
 
 void start_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint) {

@@ -1,9 +1,11 @@
 // The per-tab hook state files under data_local_dir/claude, and the
 // "claude-watcher" thread that turns them into the shared state map.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/repaint.h"
@@ -28,18 +30,32 @@ void remove_hook_state_file_in(const std::filesystem::path& folder, const std::s
 
 // One pass over the folder: stale files are deleted, regular files holding
 // one of the three words give the map. A missing folder gives an empty map.
-ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now);
+// With `oldest`, the earliest last-write time among the entries kept, or
+// nothing when none was.
+ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now,
+                              std::optional<FileTime>* oldest = nullptr);
 
 // One pass of the watcher: reads the folder and replaces the share when the
 // result differs, requesting a repaint under the lock. Returns whether it did.
 bool claude_watcher_pass(const std::filesystem::path& folder, const Shared<ClaudeStates>& claude_states,
-                         const platform::Repaint& repaint, FileTime now);
+                         const platform::Repaint& repaint, FileTime now, std::optional<FileTime>* oldest = nullptr);
+
+// What tells that the folder may have changed: the folder itself, or while
+// it is missing the nearest folder above it that exists (the hook command
+// makes it, and its parents, on its first word).
+std::filesystem::path hook_state_watch_folder(const std::filesystem::path& folder);
+
+// The watcher's loop over `folder` until `stop` is set: a pass, then at
+// least 250 ms, then a wait until the folder changes or its oldest file turns
+// stale. Where the folder cannot be watched it is read every 250 ms.
+void watch_hook_states(const std::filesystem::path& folder, const Shared<ClaudeStates>& claude_states,
+                       const platform::Repaint& repaint, const std::atomic<bool>& stop);
 
 // Starts the detached "claude-watcher" thread; throws "spawn claude watcher"
 // when the thread cannot be started.
 void start_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint);
 
-// The thread's body: a pass every 250 ms for the life of the process; ends at
+// The thread's body: watch_hook_states for the life of the process; ends at
 // once when the application folders cannot be found.
 void run_claude_watcher(Shared<ClaudeStates> claude_states, platform::Repaint repaint);
 

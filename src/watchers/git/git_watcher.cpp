@@ -1,10 +1,13 @@
 #include "watchers/git/git_watcher.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
+#include "platform/path_text.h"
 #include "platform/thread.h"
 #include "watchers/git/git_command.h"
 #include "watchers/git/git_inputs.h"
@@ -13,6 +16,9 @@ namespace orvane {
 
 namespace {
 constexpr std::chrono::milliseconds pass_interval{1500};
+// A watched folder is looked at this often all the same: a system that
+// reports only part of a tree's changes is still followed.
+constexpr std::chrono::seconds safety_interval{30};
 }
 
 std::optional<GitStatus> compute_git_status(const std::string& folder) {
@@ -40,6 +46,7 @@ bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& stat
     for (const auto& folder : watched) {
         std::optional<std::uint64_t> stamp;
         std::set<std::string> ignored;
+        std::optional<std::string> top;
         if (seen) {
             auto it = seen->find(folder);
             const bool known = it != seen->end();
@@ -48,16 +55,18 @@ bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& stat
                 if (stamp && stamp == it->second.stamp) continue;
                 if (!stamp) ignored = it->second.ignored;  // still too large: no need to list again
             }
+            if (known) top = it->second.top;
             if (!known || stamp) {
                 // Taken before the status runs, so a change made while it
                 // runs is seen by the next pass.
-                if (auto top = git_top_folder(folder)) ignored = git_ignored_paths(*top);
+                top = git_top_folder(folder);
+                if (top) ignored = git_ignored_paths(*top);
                 stamp = git_inputs_stamp(folder, ignored);
             }
         }
         std::optional<GitStatus> next = compute_git_status(folder);
         if (!next) continue;
-        if (seen) (*seen)[folder] = {stamp, std::move(ignored)};
+        if (seen) (*seen)[folder] = {stamp, std::move(ignored), std::move(top)};
         std::lock_guard g(status->lock);
         auto it = status->value.find(folder);
         if (it == status->value.end()) {
@@ -71,12 +80,46 @@ bool git_watcher_pass(const GitWatchFolders& folders, const GitStatusShare& stat
     return changed;
 }
 
-void run_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::Repaint repaint) {
+std::optional<std::vector<platform::WatchedFolder>> git_watch_set(const std::vector<std::string>& folders,
+                                                                   const GitInputsSeen& seen) {
+    std::vector<platform::WatchedFolder> out;
+    for (const auto& folder : folders) {
+        auto it = seen.find(folder);
+        if (it == seen.end() || !it->second.stamp || !it->second.top) return std::nullopt;
+        platform::WatchedFolder w{platform::path_from_utf8(*it->second.top), true, {}};
+        w.skip.paths = it->second.ignored;
+        w.skip.paths.insert(".git/objects");
+        w.skip.paths.insert(".git/logs");
+        if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(std::move(w));
+    }
+    return out;
+}
+
+void watch_git_folders(const GitWatchFolders& folders, const GitStatusShare& status, const platform::Repaint& repaint,
+                       const std::atomic<bool>& stop) {
     GitInputsSeen seen;
-    for (;;) {
+    platform::FolderWatch watch;
+    while (!stop) {
+        const std::vector<std::string> listed = read_shared(folders);
+        // Set before the pass, so a change after the pass looked ends the wait below.
+        const auto wanted = git_watch_set(listed, seen);
+        const auto update = watch.watch(wanted ? *wanted : std::vector<platform::WatchedFolder>{});
         if (git_watcher_pass(folders, status, &seen)) repaint.request();
         std::this_thread::sleep_for(pass_interval);
+        // Not watched (or only just): look again after the interval.
+        if (!wanted || !update.refused.empty() || update.added) continue;
+        const auto until = std::chrono::steady_clock::now() + safety_interval;
+        while (!stop && std::chrono::steady_clock::now() < until) {
+            if (watch.wait(pass_interval)) break;
+            if (read_shared(folders) != listed) break;  // a tab changed folder, or one opened
+        }
     }
+}
+
+void run_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::Repaint repaint) {
+    const std::atomic<bool> never{false};
+    watch_git_folders(folders, status, repaint, never);
+    std::abort();  // unreachable: the loop only ends when asked to
 }
 
 void start_git_watcher(GitWatchFolders folders, GitStatusShare status, platform::Repaint repaint) {

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <atomic>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "temp_home.h"
 
@@ -120,4 +123,67 @@ TEST_F(HookStateFolder, RemoveUsesTheApplicationFolderAndIgnoresErrors) {
     remove_hook_state_file("3-1");
     EXPECT_FALSE(fs::exists(*folder / "3-1"));
     remove_hook_state_file("3-1");  // already gone: nothing happens
+}
+
+namespace {
+
+// Runs the watcher's loop on its own thread for one test.
+class RunningWatcher {
+public:
+    RunningWatcher(const fs::path& folder, Shared<ClaudeStates> states)
+        : folder_(folder), thread_([this, states] { watch_hook_states(folder_, states, {}, stop_); }) {}
+    ~RunningWatcher() {
+        stop_ = true;
+        // Anything in the watched folder ends the wait that holds the loop.
+        const fs::path wake = hook_state_watch_folder(folder_) / ".wake";
+        write(wake, "x");
+        thread_.join();
+        std::error_code ec;
+        fs::remove(wake, ec);
+    }
+
+private:
+    fs::path folder_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+bool soon(const std::function<bool()>& what) {
+    for (int i = 0; i < 500; ++i) {
+        if (what()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
+// The loop waits for the folder instead of reading it on a timer, and still
+// sees each word within a pass's time: also when the folder and its parents
+// only appear after it started, and when a file turns stale while nothing
+// else happens.
+TEST_F(HookStateFolder, TheWatcherFollowsTheFolderAsItChanges) {
+    const fs::path dir = root / "data" / "orvane" / "claude";
+    EXPECT_EQ(hook_state_watch_folder(dir), root);
+    auto states = make_shared_cell<ClaudeStates>({});
+    auto word = [&](const std::string& id) {
+        auto m = read_shared(states);
+        return m.count(id) ? int(m.at(id).state) : -1;
+    };
+    RunningWatcher watcher(dir, states);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    fs::create_directories(dir);
+    write(dir / "4-1", "working");
+    EXPECT_TRUE(soon([&] { return word("4-1") == 0; }));
+    write(dir / "4-1", "waiting");
+    EXPECT_TRUE(soon([&] { return word("4-1") == 1; }));
+    write(dir / "4-2", "idle");
+    EXPECT_TRUE(soon([&] { return word("4-2") == 2; }));
+    fs::remove(dir / "4-1");
+    EXPECT_TRUE(soon([&] { return word("4-1") == -1; }));
+
+    // A day old but for half a second: gone soon after, with no other change.
+    set_written(dir / "4-2", file_time_now() - kDay + kSecond / 2);
+    EXPECT_TRUE(soon([&] { return !fs::exists(dir / "4-2"); }));
+    EXPECT_TRUE(read_shared(states).empty());
 }

@@ -155,6 +155,48 @@ TEST(RunGitWatcher, NamedThreadRepaintsOnlyAfterAPassThatChangedSomething) {
     EXPECT_TRUE(read_shared(status)[a].files.empty());
 }
 
+// The loop waits on the repositories it watches: a change deep in one shows,
+// a folder added to the list is looked at without any change on disk, and a
+// folder outside any repository, which cannot be watched, is still looked
+// at every pass (so a repository made there shows).
+TEST(WatchGitFolders, WaitsOnRepositoriesAndLooksAtEverythingElse) {
+    test::GitSandbox box;
+    std::string a = box.committed_repo("a", {{"src/deep/f", "1\n"}});
+    std::string b = box.committed_repo("b", {{"f", "1\n"}});
+    std::string plain = box.dir("plain");
+    auto folders = make_shared_cell<std::vector<std::string>>({a});
+    auto status = make_shared_cell<GitStatusMap>();
+    auto [sink, repaint] = test::counting_repaint();
+    std::atomic<bool> stop{false};
+    std::thread loop([&, repaint = repaint] { watch_git_folders(folders, status, repaint, stop); });
+    auto soon = [&](auto done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
+    };
+    auto files = [&](const std::string& f) {
+        auto m = read_shared(status);
+        return m.count(f) ? int(m[f].files.size()) : -1;
+    };
+    EXPECT_TRUE(soon([&] { return files(a) == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));  // the watch is set and waited on
+    write_file(a + "/src/deep/f", "2\n");
+    EXPECT_TRUE(soon([&] { return files(a) == 1; }));
+    write_file(a + "/src/deep/new", "x\n");
+    EXPECT_TRUE(soon([&] { return files(a) == 2; }));
+
+    rewrite_git_watch_folders(folders, {a, b});
+    EXPECT_TRUE(soon([&] { return files(b) == 0; }));
+
+    rewrite_git_watch_folders(folders, {a, b, plain});
+    EXPECT_TRUE(soon([&] { return read_shared(status).count(plain) && !read_shared(status)[plain].is_repo; }));
+    test::git(plain, {"init", "-q"});
+    EXPECT_TRUE(soon([&] { return read_shared(status)[plain].is_repo; }));
+    stop = true;
+    loop.join();
+}
+
 TEST(GitWatchList, SortedByBytesEachOnce) {
     const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
         {{}, {}},

@@ -2,7 +2,9 @@
 // hand edit or another instance's save would wait for the next input. The
 // thread looks at the file's stamp every 2 s and, when it differs from the
 // one the GUI thread last read or wrote, raises a flag and asks for a frame;
-// the frame's own watch then reads the file.
+// the frame's own watch then reads the file. Where the file's folder can be
+// watched, the thread sleeps until it changes and then looks, still no more
+// often than every 2 s.
 #pragma once
 #include <filesystem>
 #include <optional>

@@ -36,6 +36,7 @@ FIGURES = [
     ("start to prompt", "s"),
     ("rss 10 tabs", "MB"),
     ("idle cpu", "s"),
+    ("idle cpu 10 tabs", "s"),
 ]
 
 
@@ -154,8 +155,12 @@ class Orvane(Program):
         return [self.binary], env
 
 
-def probe_session(probe, prog, inner, options, tabs=1, timeout=900):
+def probe_session(probe, prog, inner, options, tabs=1, timeout=900, git_repo=False):
     work = tempfile.mkdtemp(prefix="orvane-compare-")
+    if git_repo:
+        # The tabs start in a repository, as a user's would, so that the git
+        # watcher has something to watch while the window idles.
+        subprocess.run(["git", "init", "-q", work], check=True)
     run_dir = os.path.join(work, "run")
     os.makedirs(run_dir)
     inner = [a.replace("{RUN}", run_dir) for a in inner]
@@ -196,6 +201,18 @@ def measure(probe, prog, corpora, a, figures):
         got["idle cpu"] = (r["idle_own_s"] + r["idle_children_s"], r["load"])
     if "error" in r:
         print("  %s: %s" % (prog.name, r["error"]), file=sys.stderr)
+    if (not a.only or "echo" in a.only) and a.idle > 0:
+        # Every tab or copy starts up before the idle time is taken.
+        opts = ["--prompt", "--settle", "10" if not a.smoke else "1", "--idle", str(a.idle), "--timeout", str(a.timeout)]
+        if isinstance(prog, Orvane):
+            r = probe_session(probe, prog, [probe, "echo"], opts, tabs=a.tabs, timeout=a.timeout + 60, git_repo=True)
+        else:
+            r = probe_session(probe, prog, [probe, "echo"], opts + ["--instances", str(a.tabs)],
+                              timeout=a.timeout + 60, git_repo=True)
+        if "idle_own_s" in r:
+            got["idle cpu 10 tabs"] = (r["idle_own_s"] + r["idle_children_s"], r["load"])
+        elif "error" in r:
+            print("  %s idle 10 tabs: %s" % (prog.name, r["error"]), file=sys.stderr)
     runs = [("cat mixed", ["cat", os.path.join(corpora, "mixed.txt")]),
             ("cat plain", ["cat", os.path.join(corpora, "plain.txt")]),
             ("seq", ["seq", str(a.seq)])]

@@ -214,6 +214,7 @@ struct Options {
     bool prompt = false;
     int keys = 0;
     double idle = 0;
+    double settle = 0;    // seconds left to start-up before the idle time is taken
     std::string run_dir;  // wait for start/end files of the inside `run`
     int run_count = 1;    // how many inside runs must end (tabs or windows)
     int instances = 1;    // program copies started (each its own window)
@@ -614,10 +615,20 @@ int outside_session(const Options& o) {
         json << ",\"rss_mb\":" << double(kb) / 1024.0;
     }
     if (o.idle > 0) {
-        watch.drain(200);
-        ProcTimes a = proc_times(pid);
+        watch.drain(200 + long(o.settle * 1000));
+        // Every copy of the program idles: their times are added up.
+        auto total = [&] {
+            ProcTimes t{};
+            for (pid_t p : pids) {
+                ProcTimes one = proc_times(p);
+                t.own += one.own;
+                t.children += one.children;
+            }
+            return t;
+        };
+        ProcTimes a = total();
         std::this_thread::sleep_for(std::chrono::milliseconds(long(o.idle * 1000)));
-        ProcTimes b = proc_times(pid);
+        ProcTimes b = total();
         json << ",\"idle_own_s\":" << (b.own - a.own) << ",\"idle_children_s\":" << (b.children - a.children);
     }
     json << "}";
@@ -630,7 +641,7 @@ int outside_session(const Options& o) {
 int usage() {
     std::fprintf(stderr,
                  "usage: term_probe echo | run DIR cat FILE|seq N|fill LINES |\n"
-                 "       session [--prompt] [--keys N] [--idle S] [--run-dir D] [--runs N] [--instances N]\n"
+                 "       session [--prompt] [--keys N] [--idle S] [--settle S] [--run-dir D] [--runs N] [--instances N]\n"
                  "               [--cycle-tabs N] [--fit COLSxROWS] [--timeout S] -- PROGRAM ARGS...\n");
     return 2;
 }
@@ -657,6 +668,7 @@ int main(int argc, char** argv) {
         else if (a == "--run-dir") o.run_dir = next();
         else if (a == "--runs") o.run_count = std::atoi(next().c_str());
         else if (a == "--instances") o.instances = std::atoi(next().c_str());
+        else if (a == "--settle") o.settle = std::atof(next().c_str());
         else if (a == "--cycle-tabs") o.cycle_tabs = std::atoi(next().c_str());
         else if (a == "--fit") std::sscanf(next().c_str(), "%dx%d", &o.fit_cols, &o.fit_rows);
         else if (a == "--timeout") o.timeout = std::atof(next().c_str());

@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
+#include "app/host/app_creation.h"
 #include "app/host/frame_pacer.h"
 #include "app/host/frame_settle.h"
 #include "app/host/repaint_sink.h"
@@ -182,6 +184,19 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     glfwSetErrorCallback(on_glfw_error);
     if (!glfwInit()) return take_error("the window system could not be started");
 
+    // The toolkit's context needs no window, so the app can be built while
+    // the window comes up. Repaint requests can be made from now on: the
+    // window system's wake-up exists from glfwInit.
+    IMGUI_CHECKVERSION();
+    ImGuiContext* imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the program keeps no toolkit state between runs
+    io.LogFilename = nullptr;
+    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    auto sink = std::make_shared<HostRepaintSink>(glfwPostEmptyEvent);
+    CreationContext ctx{imgui, platform::Repaint(sink), Clock::now()};
+    std::optional<AppCreation> creation(std::in_place, create, ctx);
+
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -192,6 +207,9 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
     if (!window) {
         std::string e = take_error("the window could not be created");
+        creation.reset();  // the app and its tabs go without a window
+        sink->shut_down();
+        ImGui::DestroyContext(imgui);
         glfwTerminate();
         return e;
     }
@@ -222,18 +240,10 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     glfwSetWindowCloseCallback(window, on_wake);
     if (options.accept_drops) glfwSetDropCallback(window, on_drop);
 
-    IMGUI_CHECKVERSION();
-    ImGuiContext* imgui = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the program keeps no toolkit state between runs
-    io.LogFilename = nullptr;
-    io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    std::unique_ptr<GuiApp> app = creation->take();
+    creation.reset();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 330");
-
-    auto sink = std::make_shared<HostRepaintSink>(glfwPostEmptyEvent);
-    CreationContext ctx{imgui, platform::Repaint(sink), Clock::now()};
-    std::unique_ptr<GuiApp> app = create(ctx);
 
     const bool debug_frames = std::getenv("ORVANE_DEBUG_FRAMES") != nullptr;
     unsigned long long frames = 0;

@@ -115,6 +115,12 @@ void install_atlas(ImGuiIO& io, Installed& s) {
     if (const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(added); r && r->IsPacked())
         area = {r->X, r->Y, r->Width, r->Height};
     reset_interface_glyphs(io.Fonts, area, kAtlasEm);
+    // The renderer uploads the atlas as RGBA. Converting it here keeps the
+    // conversion out of the first frame: at start-up the fonts are set up
+    // while the window is still coming up.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     if (backend) ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 

@@ -24,16 +24,102 @@ std::u32string_view RowView::zero_width(std::size_t col) const {
 
 // ---- Row
 
+namespace {
+// A run record: its end column, both colours, then the flags other than the
+// structural ones and the reserved half.
+constexpr std::size_t kRunBytes = 4 + 8 + 4;
+constexpr int kStructuralShift = 12;  // the structural flags are the top four bits
+static_assert(flags::Structural == 0xf000);
+static_assert(sizeof(Color) == 4);
+static_assert(offsetof(Cell, bg) == offsetof(Cell, fg) + 4);
+static_assert(offsetof(Cell, reserved) == offsetof(Cell, flags) + 2);
+
+std::uint64_t colours_of(const Cell& c) {
+    std::uint64_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&c) + offsetof(Cell, fg), sizeof v);
+    return v;
+}
+std::uint32_t flags_and_reserved(const Cell& c) {
+    std::uint32_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&c) + offsetof(Cell, flags), sizeof v);
+    return v;
+}
+// The flags other than the structural ones, with the reserved half above them.
+std::uint32_t rest_of(const Cell& c) { return flags_and_reserved(c) & ~std::uint32_t(flags::Structural); }
+
+void put_run(uint8_t* at, std::uint32_t end, std::uint64_t colours, std::uint32_t rest) {
+    std::memcpy(at, &end, 4);
+    std::memcpy(at + 4, &colours, 8);
+    std::memcpy(at + 12, &rest, 4);
+}
+}  // namespace
+
+void Row::settle() const {
+    std::fill(cells_.begin() + used_, cells_.begin() + stale_, tail_);
+    stale_ = 0;
+}
+
+void Row::write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
+    if (n == 0) return;
+    if (form_ != Form::Cells) unpack();
+    if (plain_) {
+        const std::uint64_t cv = colours_of(pen);
+        const std::uint32_t rv = flags_and_reserved(pen);
+        if (used_ == 0 || (col == 0 && n >= used_)) {
+            plain_colours_ = cv;
+            plain_rest_ = rv;
+        } else if (cv != plain_colours_ || rv != plain_rest_) {
+            plain_ = false;
+        }
+        if (packed_cap_ < kRunBytes + cols_) {
+            if (used_ > 0) {
+                plain_ = false;
+            } else {
+                packed_.reset(new uint8_t[kRunBytes + cols_]);
+                packed_cap_ = std::uint32_t(kRunBytes + cols_);
+            }
+        }
+        // Blanks skipped over (a tab) are text too when they are in the same pen.
+        if (plain_ && col > used_) {
+            if (colours_of(tail_) == cv && flags_and_reserved(tail_) == rv && tail_.ch < 0x80)
+                std::memset(packed_.get() + kRunBytes + used_, int(tail_.ch), col - used_);
+            else
+                plain_ = false;
+        }
+        if (plain_) std::memcpy(packed_.get() + kRunBytes + col, s, n);
+    }
+    if (col + n > used_) {
+        // Cells cleared lazily need blanking only where this write skips them.
+        if (stale_ > used_) {
+            if (col > used_)
+                std::fill(cells_.begin() + used_, cells_.begin() + std::ptrdiff_t(std::min<std::size_t>(col, stale_)),
+                          tail_);
+            if (stale_ <= col + n) stale_ = 0;
+        }
+        used_ = std::uint32_t(col + n);
+    }
+    Cell* c = cells_.data() + col;
+    Cell t = pen;
+    for (std::size_t j = 0; j < n; ++j) {
+        t.ch = s[j];
+        c[j] = t;
+    }
+}
+
 void Row::reset(const Cell& blank) {
     if (form_ != Form::Cells) {
         form_ = Form::Cells;
         cells_.assign(cols_, blank);
+        stale_ = 0;
+    } else if (blank == tail_) {
+        if (used_ > stale_) stale_ = used_;
     } else {
-        std::size_t end = blank == tail_ ? used_ : cells_.size();
-        std::fill_n(cells_.begin(), end, blank);
+        std::ranges::fill(cells_, blank);
+        stale_ = 0;
     }
     used_ = 0;
     tail_ = blank;
+    plain_ = true;
     wrapped = false;
     line_size = LineSize::Single;
     extras_.reset();
@@ -41,11 +127,11 @@ void Row::reset(const Cell& blank) {
 
 void Row::clear(std::size_t from, std::size_t to, const Cell& blank) {
     if (form_ != Form::Cells) unpack();
-    if (to > cells_.size()) to = cells_.size();
+    if (to > cols_) to = cols_;
     if (from >= to) return;
-    if (to == cells_.size() && blank == tail_) {
+    if (to == cols_ && blank == tail_) {
         if (from < used_) {
-            std::fill(cells_.begin() + std::ptrdiff_t(from), cells_.begin() + std::ptrdiff_t(used_), blank);
+            if (used_ > stale_) stale_ = used_;
             used_ = std::uint32_t(from);
         }
         return;
@@ -55,7 +141,8 @@ void Row::clear(std::size_t from, std::size_t to, const Cell& blank) {
 
 void Row::resize(std::size_t cols, const Cell& blank) {
     if (cols == cols_) return;
-    if (form_ != Form::Cells) unpack();
+    cells();  // unpacked and settled
+    plain_ = false;
     cols_ = std::uint32_t(cols);
     if (cols < cells_.size()) {
         cells_.resize(cols);
@@ -77,30 +164,6 @@ void Row::resize(std::size_t cols, const Cell& blank) {
 
 // ---- packed rows
 
-namespace {
-// A run record: its end column, both colours, then the flags other than the
-// structural ones and the reserved half.
-constexpr std::size_t kRunBytes = 4 + 8 + 4;
-constexpr int kStructuralShift = 12;  // the structural flags are the top four bits
-static_assert(flags::Structural == 0xf000);
-static_assert(sizeof(Color) == 4);
-
-std::uint64_t colours_of(const Cell& c) {
-    std::uint64_t v;
-    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&c) + offsetof(Cell, fg), sizeof v);
-    return v;
-}
-std::uint32_t rest_of(const Cell& c) {
-    return std::uint32_t(c.flags & ~flags::Structural) | (std::uint32_t(c.reserved) << 16);
-}
-
-std::uint32_t flags_and_reserved(const Cell& c) {
-    std::uint32_t v;
-    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&c) + offsetof(Cell, flags), sizeof v);
-    return v;
-}
-}  // namespace
-
 uint8_t* Row::packed_buffer(std::size_t bytes) {
     // A buffer much larger than needed (an earlier row's) is not kept.
     if (bytes > packed_cap_ || packed_cap_ > 2 * bytes + 64) {
@@ -111,82 +174,56 @@ uint8_t* Row::packed_buffer(std::size_t bytes) {
 }
 
 bool Row::pack_cells() {
-    static_assert(offsetof(Cell, bg) == offsetof(Cell, fg) + 4);
-    static_assert(offsetof(Cell, reserved) == offsetof(Cell, flags) + 2);
     const std::size_t n = used_;
+    if (plain_) {
+        // The text is in place: only the run record is missing.
+        if (n > 0) put_run(packed_.get(), std::uint32_t(n), plain_colours_, plain_rest_);
+        runs_ = n > 0 ? 1 : 0;
+        form_ = Form::Narrow;
+        plain_ = false;
+        return true;
+    }
+    // One pass finds the runs and each character with its structural flags
+    // in the top byte; a second narrows the characters when one byte each
+    // is enough.
+    thread_local std::vector<uint8_t> run_scratch;
+    thread_local std::vector<char32_t> text_scratch;
+    if (run_scratch.size() < n * kRunBytes) run_scratch.resize(n * kRunBytes);
+    if (text_scratch.size() < n) text_scratch.resize(n);
     const Cell* c = cells_.data();
+    uint8_t* run = run_scratch.data();
+    char32_t* wide = text_scratch.data();
+    std::size_t runs = 0;
+    char32_t chars = 0, bits = 0;
     if (n > 0) {
-        // Most rows are one run: one pass, betting on Latin-1, and one more
-        // for wider characters.
-        constexpr std::uint32_t structural = flags::Structural;
-        const std::uint64_t cv = colours_of(c[0]);
-        const std::uint32_t rv = flags_and_reserved(c[0]) & ~structural;
-        uint8_t* run = packed_buffer(kRunBytes + n);
-        uint8_t* text = run + kRunBytes;
-        std::uint64_t differ = 0;
-        char32_t bits = 0;
+        std::uint64_t cv = colours_of(c[0]);
+        std::uint32_t rv = rest_of(c[0]);
         for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t ci = colours_of(c[i]);
             const std::uint32_t fr = flags_and_reserved(c[i]);
-            differ |= (colours_of(c[i]) ^ cv) | ((fr & ~structural) ^ rv);
-            bits |= c[i].ch | (fr & structural);
-            text[i] = uint8_t(c[i].ch);
-        }
-        if (differ == 0 && bits < (1u << 24)) {
-            const bool narrow = bits <= 0xff;
-            if (!narrow) {
-                run = packed_buffer(kRunBytes + n * sizeof(char32_t));
-                text = run + kRunBytes;
-                for (std::size_t i = 0; i < n; ++i) {
-                    const char32_t w =
-                        c[i].ch | (char32_t(c[i].flags & flags::Structural) << (24 - kStructuralShift));
-                    std::memcpy(text + i * sizeof(char32_t), &w, sizeof w);
-                }
+            const std::uint32_t ri = fr & ~std::uint32_t(flags::Structural);
+            if (ci != cv || ri != rv) {
+                put_run(run + runs++ * kRunBytes, std::uint32_t(i), cv, rv);
+                cv = ci;
+                rv = ri;
             }
-            const std::uint32_t end = std::uint32_t(n);
-            std::memcpy(run, &end, 4);
-            std::memcpy(run + 4, &cv, 8);
-            std::memcpy(run + 12, &rv, 4);
-            runs_ = 1;
-            form_ = narrow ? Form::Narrow : Form::Wide;
-            return true;
+            const char32_t w = c[i].ch | (char32_t(fr & flags::Structural) << (24 - kStructuralShift));
+            chars |= c[i].ch;
+            bits |= w;
+            wide[i] = w;
         }
+        put_run(run + runs++ * kRunBytes, std::uint32_t(n), cv, rv);
     }
-    // One pass finds the runs and whether one byte per character is enough;
-    // structural flags stay with their characters.
-    thread_local std::vector<std::uint32_t> ends;
-    ends.clear();
-    char32_t bits = 0;
-    for (std::size_t i = 0; i < n; ++i) bits |= c[i].ch | char32_t(c[i].flags & flags::Structural);
-    for (std::size_t i = 1; i < n; ++i)
-        if (colours_of(c[i]) != colours_of(c[i - 1]) || rest_of(c[i]) != rest_of(c[i - 1]))
-            ends.push_back(std::uint32_t(i));
-    if (n > 0) ends.push_back(std::uint32_t(n));
-    if (bits >= (1u << 24)) {
-        // Only characters below 2^24 leave room for the structural flags.
-        for (std::size_t i = 0; i < n; ++i)
-            if (c[i].ch >= (1u << 24)) return false;
-    }
+    // Only characters below 2^24 leave room for the structural flags.
+    if (chars >= (1u << 24)) return false;
     const bool narrow = bits <= 0xff;
-    const std::size_t runs = ends.size();
-    uint8_t* run = packed_buffer(runs * kRunBytes + n * (narrow ? 1 : sizeof(char32_t)));
-    std::uint32_t start = 0;
-    for (std::uint32_t end : ends) {
-        const std::uint64_t cv = colours_of(c[start]);
-        const std::uint32_t rv = rest_of(c[start]);
-        std::memcpy(run, &end, 4);
-        std::memcpy(run + 4, &cv, 8);
-        std::memcpy(run + 12, &rv, 4);
-        run += kRunBytes;
-        start = end;
-    }
-    uint8_t* text = run;
+    uint8_t* out = packed_buffer(runs * kRunBytes + n * (narrow ? 1 : sizeof(char32_t)));
+    if (runs > 0) std::memcpy(out, run_scratch.data(), runs * kRunBytes);
+    uint8_t* text = out + runs * kRunBytes;
     if (narrow) {
-        for (std::size_t i = 0; i < n; ++i) text[i] = uint8_t(c[i].ch);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            const char32_t w = c[i].ch | (char32_t(c[i].flags & flags::Structural) << (24 - kStructuralShift));
-            std::memcpy(text + i * sizeof(char32_t), &w, sizeof w);
-        }
+        for (std::size_t i = 0; i < n; ++i) text[i] = uint8_t(wide[i]);
+    } else if (n > 0) {
+        std::memcpy(text, wide, n * sizeof(char32_t));
     }
     runs_ = std::uint32_t(runs);
     form_ = narrow ? Form::Narrow : Form::Wide;
@@ -195,6 +232,8 @@ bool Row::pack_cells() {
 
 void Row::unpack() const {
     cells_.assign(cols_, tail_);
+    stale_ = 0;
+    plain_ = false;
     const uint8_t* run = packed_.get();
     const uint8_t* text = run + std::size_t(runs_) * kRunBytes;
     std::size_t i = 0;
@@ -228,6 +267,7 @@ void Row::unpack() const {
 void Row::pack() {
     if (form_ != Form::Cells || !pack_cells()) return;
     std::vector<Cell>().swap(cells_);
+    stale_ = 0;
 }
 
 void Row::pack_into(Row& fresh, const Cell& blank) {
@@ -235,21 +275,29 @@ void Row::pack_into(Row& fresh, const Cell& blank) {
         fresh = Row(cols_, blank);
         return;
     }
-    // The fresh row's old packed buffer may serve this row's packed form.
-    std::swap(packed_, fresh.packed_);
-    std::swap(packed_cap_, fresh.packed_cap_);
+    // A plain row packs in its own buffer and the fresh row keeps the one it
+    // has; otherwise the fresh row's old buffer may serve this row's packed
+    // form, and this row's buffer becomes the fresh row's.
+    if (!plain_) {
+        std::swap(packed_, fresh.packed_);
+        std::swap(packed_cap_, fresh.packed_cap_);
+    }
     if (!pack_cells()) {
         fresh.packed_.reset();
         fresh.packed_cap_ = 0;
         fresh.cells_.assign(cols_, blank);
-        fresh.form_ = Form::Cells;
+        fresh.stale_ = 0;
+        fresh.used_ = 0;
+        fresh.tail_ = blank;
     } else {
         fresh.cells_ = std::move(cells_);
         std::vector<Cell>().swap(cells_);
-        fresh.form_ = Form::Cells;
         fresh.used_ = used_;
+        fresh.stale_ = stale_;
         fresh.tail_ = tail_;
+        stale_ = 0;
     }
+    fresh.form_ = Form::Cells;
     fresh.cols_ = cols_;
     fresh.reset(blank);
 }
@@ -285,7 +333,8 @@ void Row::copy_zero_width(std::size_t to_col, const Row& from, std::size_t from_
 
 void Row::move_cells(std::size_t dst, std::size_t src, std::size_t count) {
     if (count == 0 || dst == src) return;
-    Cell* to = edit(dst, count).data();  // unpacks first
+    cells();  // unpacked, and the cells past the written part blank
+    Cell* to = edit(dst, count).data();
     std::memmove(static_cast<void*>(to), cells_.data() + src, count * sizeof(Cell));
     if (!extras_) return;
     std::vector<Extra>& list = *extras_;

@@ -15,14 +15,17 @@ namespace orvane::term {
 
 // One stored row. Zero-width characters live in a small side table that
 // exists only for rows that have any. The row knows how far it was written:
-// every cell from there on still holds the blank it was last cleared with,
-// so clearing it again (a line scrolled in at the bottom) writes only the
-// cells that were used. Writes go through `edit`, which moves that mark.
+// every cell from there on reads as the blank it was last cleared with.
+// Clearing is lazy: a line scrolled in or erased to its end only moves that
+// mark, and the old cells past it are blanked when they are next read or
+// written. Writes go through `edit` or `write_ascii`, which move the mark.
 //
 // A row of history is kept packed: the written cells' characters (one byte
 // each when every one is Latin-1 and plain, else four) after runs of equal
 // colours and attributes. Reading its cells unpacks it again, so what is
-// read is always the cells as written.
+// read is always the cells as written. While a row holds only ASCII written
+// in one pen, its packed buffer already holds its text, so packing it is
+// writing one run record.
 class Row {
 public:
     Row() = default;
@@ -30,18 +33,31 @@ public:
 
     std::span<const Cell> cells() const {
         if (form_ != Form::Cells) unpack();
+        else if (stale_ > used_) settle();
         return cells_;
+    }
+    // One cell, without blanking what was cleared lazily.
+    const Cell& at(std::size_t col) const {
+        if (form_ != Form::Cells) unpack();
+        return col < used_ ? cells_[col] : tail_;
     }
     std::size_t size() const { return cols_; }
     // Cells [from, from + n) for writing.
     std::span<Cell> edit(std::size_t from, std::size_t n) {
         if (form_ != Form::Cells) unpack();
-        if (from + n > used_) used_ = std::uint32_t(from + n);
+        plain_ = false;
+        if (from + n > used_) {
+            if (stale_ > used_) settle();
+            used_ = std::uint32_t(from + n);
+        }
         return std::span<Cell>(cells_.data() + from, n);
     }
     Cell& edit(std::size_t col) { return edit(col, 1)[0]; }
+    // Writes n printable ASCII characters in `pen` (which carries no
+    // structural flags) from col on.
+    void write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen);
     // Cells [from, to) become `blank`. Through the row's end with the blank
-    // its tail already holds, only the written part is touched.
+    // its tail already holds, only the mark moves.
     void clear(std::size_t from, std::size_t to, const Cell& blank);
     // How many leading cells may differ from the blank the row was cleared with.
     std::size_t used() const { return used_; }
@@ -79,18 +95,27 @@ private:
     bool pack_cells();  // fills the packed form from the cells; false when they do not fit it
     uint8_t* packed_buffer(std::size_t bytes);
     void unpack() const;
+    void settle() const;                  // blanks the cells cleared lazily
 
     mutable std::vector<Cell> cells_;  // empty while packed
     // Packed form: runs_ records of (end column, the 12 colour and attribute
-    // bytes of a cell), then used_ characters.
+    // bytes of a cell), then used_ characters. While the row holds cells and
+    // is plain, the text of its cells after room for one record.
     mutable std::unique_ptr<uint8_t[]> packed_;
     std::unique_ptr<std::vector<Extra>> extras_;
-    Cell tail_;  // what every cell from used_ on holds
+    Cell tail_;  // what every cell from used_ on reads as
     std::uint32_t used_ = 0;
     std::uint32_t cols_ = 0;
     mutable std::uint32_t packed_cap_ = 0;
     std::uint32_t runs_ = 0;
+    // Cells [used_, stale_) still hold what they held before a lazy clear.
+    mutable std::uint32_t stale_ = 0;
+    // The pen of every written cell while the row is plain.
+    std::uint64_t plain_colours_ = 0;
+    std::uint32_t plain_rest_ = 0;
     mutable Form form_ = Form::Cells;
+    // Every written cell is ASCII in one pen, and packed_ holds their text.
+    mutable bool plain_ = true;
 };
 
 // A screen of `lines` rows of `columns` cells, with up to `max_history` rows

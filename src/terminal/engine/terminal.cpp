@@ -119,7 +119,7 @@ Cell Terminal::blank_cell() const {
 void Terminal::clear_wide_at(Row& row, std::size_t col) {
     std::size_t cols = row.size();
     if (col >= cols) return;
-    const Cell& c = row.cells()[col];
+    const Cell& c = row.at(col);
     if (c.has(flags::WideCharSpacer) && col > 0) {
         Cell& w = row.edit(col - 1);
         w.ch = U' ';
@@ -137,9 +137,9 @@ void Terminal::write_span(Row& row, std::size_t col, std::size_t n) {
     if (n == 0) return;
     // Most writes cut no wide character: look before calling.
     constexpr uint16_t halves = flags::WideChar | flags::WideCharSpacer;
-    const std::span<const Cell> cells = row.cells();
-    if (col < cells.size() && (cells[col].flags & halves)) clear_wide_at(row, col);
-    if (n > 1 && col + n - 1 < cells.size() && (cells[col + n - 1].flags & halves)) clear_wide_at(row, col + n - 1);
+    const std::size_t cols = row.size();
+    if (col < cols && (row.at(col).flags & halves)) clear_wide_at(row, col);
+    if (n > 1 && col + n - 1 < cols && (row.at(col + n - 1).flags & halves)) clear_wide_at(row, col + n - 1);
 }
 
 void Terminal::wrap_line() {
@@ -173,24 +173,14 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
         if (!modes_.autowrap && n > room) {
             // Without autowrap the rest of the run lands on the last column.
             write_span(row, col, room);
-            Cell* c = row.edit(col, room).data();
-            for (std::size_t j = 0; j + 1 < room; ++j) {
-                tmpl.ch = s[j];
-                c[j] = tmpl;
-            }
-            tmpl.ch = s[n - 1];
-            c[room - 1] = tmpl;
+            row.write_ascii(col, s, room - 1, tmpl);
+            row.write_ascii(cols - 1, s + n - 1, 1, tmpl);
             last_printed_ = s[n - 1];
             cursor_.col = cols - 1;
             return;
         }
-        Cell* c = row.edit(col, k).data();
-        // Most runs cut no wide character: look before calling.
-        if ((c[0].flags | c[k - 1].flags) & (flags::WideChar | flags::WideCharSpacer)) write_span(row, col, k);
-        for (std::size_t j = 0; j < k; ++j) {
-            tmpl.ch = s[j];
-            c[j] = tmpl;
-        }
+        write_span(row, col, k);
+        row.write_ascii(col, s, k, tmpl);
         last_printed_ = s[k - 1];
         s += k;
         n -= k;

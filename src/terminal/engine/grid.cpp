@@ -59,18 +59,22 @@ void Row::settle() const {
     stale_ = 0;
 }
 
+// A plain row's runs after printing up to end (the cells before it are
+// printed or blanks in the same pen as the tail).
+void Row::print_run(std::size_t end, std::uint64_t colours, std::uint32_t rest) {
+    if (!pen_runs_.empty() && pen_runs_.back().colours == colours && pen_runs_.back().rest == rest) {
+        if (end > pen_runs_.back().end) pen_runs_.back().end = std::uint32_t(end);
+    } else {
+        pen_runs_.push_back(PenRun{std::uint32_t(end), rest, colours});
+    }
+}
+
 void Row::write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
     if (n == 0) return;
     if (form_ != Form::Cells) unpack();
     if (plain_) {
         const std::uint64_t cv = colours_of(pen);
         const std::uint32_t rv = flags_and_reserved(pen);
-        if (used_ == 0 || (col == 0 && n >= used_)) {
-            plain_colours_ = cv;
-            plain_rest_ = rv;
-        } else if (cv != plain_colours_ || rv != plain_rest_) {
-            plain_ = false;
-        }
         if (packed_cap_ < kRunBytes + cols_) {
             if (used_ > 0) {
                 plain_ = false;
@@ -79,14 +83,25 @@ void Row::write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Ce
                 packed_cap_ = std::uint32_t(kRunBytes + cols_);
             }
         }
-        // Blanks skipped over (a tab) are text too when they are in the same pen.
-        if (plain_ && col > used_) {
-            if (colours_of(tail_) == cv && flags_and_reserved(tail_) == rv && tail_.ch < 0x80)
+        if (col == 0 && n >= used_) {
+            pen_runs_.clear();
+        } else if (col < used_) {
+            // Overwriting keeps the runs only inside the last run, in its pen.
+            const std::size_t last_start = pen_runs_.size() > 1 ? pen_runs_[pen_runs_.size() - 2].end : 0;
+            if (col < last_start || pen_runs_.back().colours != cv || pen_runs_.back().rest != rv) plain_ = false;
+        } else if (col > used_ && plain_) {
+            // Blanks skipped over (a tab) are text too.
+            if ((tail_.flags & flags::Structural) == 0 && tail_.ch < 0x80) {
                 std::memset(packed_.get() + kRunBytes + used_, int(tail_.ch), col - used_);
-            else
+                print_run(col, colours_of(tail_), flags_and_reserved(tail_));
+            } else {
                 plain_ = false;
+            }
         }
-        if (plain_) std::memcpy(packed_.get() + kRunBytes + col, s, n);
+        if (plain_) {
+            std::memcpy(packed_.get() + kRunBytes + col, s, n);
+            print_run(col + n, cv, rv);
+        }
     }
     if (col + n > used_) {
         // Cells cleared lazily need blanking only where this write skips them.
@@ -120,6 +135,7 @@ void Row::reset(const Cell& blank) {
     used_ = 0;
     tail_ = blank;
     plain_ = true;
+    pen_runs_.clear();
     wrapped = false;
     line_size = LineSize::Single;
     extras_.reset();
@@ -133,6 +149,11 @@ void Row::clear(std::size_t from, std::size_t to, const Cell& blank) {
         if (from < used_) {
             if (used_ > stale_) stale_ = used_;
             used_ = std::uint32_t(from);
+            if (plain_) {
+                while (!pen_runs_.empty() && (pen_runs_.size() > 1 ? pen_runs_[pen_runs_.size() - 2].end : 0) >= from)
+                    pen_runs_.pop_back();
+                if (!pen_runs_.empty()) pen_runs_.back().end = std::uint32_t(from);
+            }
         }
         return;
     }
@@ -173,16 +194,27 @@ uint8_t* Row::packed_buffer(std::size_t bytes) {
     return packed_.get();
 }
 
-bool Row::pack_cells() {
+bool Row::pack_cells(const uint8_t* plain_text) {
     const std::size_t n = used_;
-    if (plain_) {
-        // The text is in place: only the run record is missing.
-        if (n > 0) put_run(packed_.get(), std::uint32_t(n), plain_colours_, plain_rest_);
-        runs_ = n > 0 ? 1 : 0;
-        form_ = Form::Narrow;
+    if (plain_ && (n == 0 || pen_runs_.size() == 1 || plain_text)) {
         plain_ = false;
+        const std::size_t runs = n > 0 ? pen_runs_.size() : 0;
+        uint8_t* out = nullptr;
+        if (runs <= 1) {
+            out = packed_.get();  // the text is in place after room for one record
+        } else {
+            out = packed_buffer(runs * kRunBytes + n);
+            std::memcpy(out + runs * kRunBytes, plain_text, n);
+        }
+        for (std::size_t r = 0; r < runs; ++r)
+            put_run(out + r * kRunBytes, pen_runs_[r].end, pen_runs_[r].colours, pen_runs_[r].rest);
+        pen_runs_.clear();
+        runs_ = std::uint32_t(runs);
+        form_ = Form::Narrow;
         return true;
     }
+    plain_ = false;
+    pen_runs_.clear();
     // One pass finds the runs and each character with its structural flags
     // in the top byte; a second narrows the characters when one byte each
     // is enough.
@@ -267,6 +299,7 @@ void Row::unpack() const {
 void Row::pack() {
     if (form_ != Form::Cells || !pack_cells()) return;
     std::vector<Cell>().swap(cells_);
+    std::vector<PenRun>().swap(pen_runs_);
     stale_ = 0;
 }
 
@@ -275,14 +308,17 @@ void Row::pack_into(Row& fresh, const Cell& blank) {
         fresh = Row(cols_, blank);
         return;
     }
-    // A plain row packs in its own buffer and the fresh row keeps the one it
-    // has; otherwise the fresh row's old buffer may serve this row's packed
-    // form, and this row's buffer becomes the fresh row's.
-    if (!plain_) {
+    // A plain row of one run packs in its own buffer and the fresh row keeps
+    // the one it has; otherwise the fresh row's old buffer may serve this
+    // row's packed form, and this row's buffer (with the plain text) becomes
+    // the fresh row's.
+    const bool in_place = plain_ && (used_ == 0 || pen_runs_.size() == 1);
+    if (!in_place) {
         std::swap(packed_, fresh.packed_);
         std::swap(packed_cap_, fresh.packed_cap_);
     }
-    if (!pack_cells()) {
+    const uint8_t* text = plain_ && !in_place ? fresh.packed_.get() + kRunBytes : nullptr;
+    if (!pack_cells(text)) {
         fresh.packed_.reset();
         fresh.packed_cap_ = 0;
         fresh.cells_.assign(cols_, blank);
@@ -290,8 +326,11 @@ void Row::pack_into(Row& fresh, const Cell& blank) {
         fresh.used_ = 0;
         fresh.tail_ = blank;
     } else {
+        // The fresh row takes the storage of the cells and of the runs.
         fresh.cells_ = std::move(cells_);
         std::vector<Cell>().swap(cells_);
+        fresh.pen_runs_ = std::move(pen_runs_);
+        std::vector<PenRun>().swap(pen_runs_);
         fresh.used_ = used_;
         fresh.stale_ = stale_;
         fresh.tail_ = tail_;

@@ -23,9 +23,9 @@ namespace orvane::term {
 // A row of history is kept packed: the written cells' characters (one byte
 // each when every one is Latin-1 and plain, else four) after runs of equal
 // colours and attributes. Reading its cells unpacks it again, so what is
-// read is always the cells as written. While a row holds only ASCII written
-// in one pen, its packed buffer already holds its text, so packing it is
-// writing one run record.
+// read is always the cells as written. While a row holds only ASCII printed
+// from left to right, it keeps its text in its packed buffer and its runs
+// as they were printed, so packing it reads no cell.
 class Row {
 public:
     Row() = default;
@@ -92,7 +92,16 @@ private:
         std::u32string chars;
     };
     enum class Form : uint8_t { Cells, Narrow, Wide };
-    bool pack_cells();  // fills the packed form from the cells; false when they do not fit it
+    struct PenRun {
+        std::uint32_t end;
+        std::uint32_t rest;
+        std::uint64_t colours;
+    };
+    // Fills the packed form: from the runs and `plain_text` (the text kept
+    // apart from packed_) or in place when the row is one plain run, else
+    // from the cells; false when they do not fit it.
+    bool pack_cells(const uint8_t* plain_text = nullptr);
+    void print_run(std::size_t end, std::uint64_t colours, std::uint32_t rest);
     uint8_t* packed_buffer(std::size_t bytes);
     void unpack() const;
     void settle() const;                  // blanks the cells cleared lazily
@@ -110,11 +119,11 @@ private:
     std::uint32_t runs_ = 0;
     // Cells [used_, stale_) still hold what they held before a lazy clear.
     mutable std::uint32_t stale_ = 0;
-    // The pen of every written cell while the row is plain.
-    std::uint64_t plain_colours_ = 0;
-    std::uint32_t plain_rest_ = 0;
+    // While the row is plain: the runs of equal pens over the written cells.
+    std::vector<PenRun> pen_runs_;
     mutable Form form_ = Form::Cells;
-    // Every written cell is ASCII in one pen, and packed_ holds their text.
+    // Every written cell is printed ASCII, packed_ holds their text and
+    // pen_runs_ their pens.
     mutable bool plain_ = true;
 };
 

@@ -405,6 +405,24 @@ Grid::Grid(std::size_t columns, std::size_t lines, std::size_t max_history, cons
     : columns_(columns), lines_(lines), max_history_(max_history) {
     ring_.reserve(lines);
     for (std::size_t i = 0; i < lines; ++i) ring_.emplace_back(columns, blank);
+    reset_order();
+}
+
+void Grid::reset_order() {
+    order_.resize(lines_);
+    for (std::size_t i = 0; i < lines_; ++i) order_[i] = std::uint32_t(i);
+    ordered_ = true;
+}
+
+void Grid::settle_order() {
+    if (ordered_) return;
+    thread_local std::vector<Row> moved;
+    moved.clear();
+    moved.reserve(lines_);
+    for (std::size_t i = 0; i < lines_; ++i) moved.push_back(std::move(ring_[index(int64_t(order_[i]))]));
+    for (std::size_t i = 0; i < lines_; ++i) ring_[index(int64_t(i))] = std::move(moved[i]);
+    moved.clear();
+    reset_order();
 }
 
 Grid::Pushed Grid::scroll_up(std::size_t top, std::size_t bottom, std::size_t n, const Cell& blank, bool to_history) {
@@ -417,6 +435,7 @@ Grid::Pushed Grid::scroll_up(std::size_t top, std::size_t bottom, std::size_t n,
         // The whole screen: rotate the ring; the top line becomes history.
         // The top line is packed as it enters history, and its cells become
         // the new bottom line's.
+        settle_order();
         for (std::size_t i = 0; i < n; ++i) {
             Row& leaving = (*this)[0];
             if (history_ < max_history_) {
@@ -443,7 +462,9 @@ Grid::Pushed Grid::scroll_up(std::size_t top, std::size_t bottom, std::size_t n,
         repack_history();
         return pushed;
     }
-    for (std::size_t i = top; i + n < bottom; ++i) std::swap((*this)[int64_t(i)], (*this)[int64_t(i + n)]);
+    std::rotate(order_.begin() + std::ptrdiff_t(top), order_.begin() + std::ptrdiff_t(top + n),
+                order_.begin() + std::ptrdiff_t(bottom));
+    ordered_ = false;
     for (std::size_t i = bottom - n; i < bottom; ++i) (*this)[int64_t(i)].reset(blank);
     return pushed;
 }
@@ -453,11 +474,14 @@ void Grid::scroll_down(std::size_t top, std::size_t bottom, std::size_t n, const
     if (top >= bottom || n == 0) return;
     std::size_t height = bottom - top;
     if (n > height) n = height;
-    for (std::size_t i = bottom; i-- > top + n;) std::swap((*this)[int64_t(i)], (*this)[int64_t(i - n)]);
+    std::rotate(order_.begin() + std::ptrdiff_t(top), order_.begin() + std::ptrdiff_t(bottom - n),
+                order_.begin() + std::ptrdiff_t(bottom));
+    ordered_ = false;
     for (std::size_t i = top; i < top + n; ++i) (*this)[int64_t(i)].reset(blank);
 }
 
 std::vector<Row> Grid::take_rows() {
+    settle_order();
     std::rotate(ring_.begin(), ring_.begin() + std::ptrdiff_t(zero_), ring_.end());
     zero_ = 0;
     std::vector<Row> out = std::move(ring_);
@@ -480,6 +504,7 @@ void Grid::assign(std::vector<Row>&& rows, std::size_t columns, std::size_t line
     history_ = hist;
     for (std::size_t i = 0; i < hist; ++i) ring_[i].pack();
     unpacked_reads_ = 0;
+    reset_order();
 }
 
 void Grid::repack_history() {

@@ -141,9 +141,9 @@ public:
 
     // line in [-history(), lines()). Reading a packed row unpacks it; a
     // later change packs such rows of history again once there are many.
-    Row& operator[](int64_t line) { return ring_[index(line)]; }
+    Row& operator[](int64_t line) { return ring_[slot(line)]; }
     const Row& operator[](int64_t line) const {
-        const Row& r = ring_[index(line)];
+        const Row& r = ring_[slot(line)];
         if (r.packed()) {
             r.cells();
             ++unpacked_reads_;
@@ -179,9 +179,19 @@ private:
         std::size_t i = zero_ + std::size_t(int64_t(history_) + line);
         return i >= ring_.size() ? i - ring_.size() : i;
     }
+    // The ring index of a line: screen lines through order_.
+    std::size_t slot(int64_t line) const { return index(line < 0 ? line : int64_t(order_[std::size_t(line)])); }
+    // Puts every screen line back in its own place, so that order_ is the
+    // identity (before the ring itself turns or rows are taken out).
+    void settle_order();
+    void reset_order();
 
     std::vector<Row> ring_;  // history_ + lines_ rows
     std::size_t zero_ = 0;   // ring index of the oldest row
+    // Scrolling a region turns this list rather than moving rows: screen
+    // line i is stored where line order_[i] would be.
+    std::vector<std::uint32_t> order_;
+    bool ordered_ = true;  // order_ is the identity
     std::size_t columns_, lines_, history_ = 0, max_history_;
     mutable std::size_t unpacked_reads_ = 0;
 };

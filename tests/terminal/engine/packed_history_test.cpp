@@ -76,6 +76,44 @@ TEST(PackedHistory, HistoryMatchesATallScreen) {
     }
 }
 
+// One small piece of output: text in changing pens, tabs, overwrites,
+// erases, edits, wide characters and scrolled regions.
+std::string random_op(bench::Rng& r) {
+    static const char* kOps[] = {"\r\n", "\t", "\r", "\x1b[K", "\x1b[1K", "\x1b[2K", "\x1b[3X", "\x1b[2@",
+                                 "\x1b[2P", "\x1b[5C", "\x1b[2;4r", "\x1b[r", "\x1bM", "\n", "\x1b[2S",
+                                 "\x1b[0m", "\x1b[1;31m", "\x1b[44m", "\xe4\xb8\xad", "e\xcc\x81", "\x1b[2J"};
+    const unsigned k = r.below(40);
+    if (k < 21) return kOps[k];
+    return bench::word(r) + (k % 3 ? " " : "");
+}
+
+// Every line that scrolls into history reads back as it was on the screen
+// just before, whichever way it was written; a second engine fed the same
+// output and never read until the end holds the same lines, so cells
+// cleared lazily never show through.
+TEST(PackedHistory, LinesEnterHistoryAsTheyWereOnScreen) {
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        bench::Rng r(seed);
+        const std::size_t cols = 12 + r.below(30), lines = 4 + r.below(6);
+        Engine seen(cols, lines, 5000), unseen(cols, lines, 5000);
+        for (int i = 0; i < 1500; ++i) {
+            const std::string op = random_op(r);
+            std::vector<RowCopy> before;
+            for (std::size_t l = 0; l < lines; ++l) before.push_back(copy_of(seen.term->row(int32_t(l))));
+            const std::size_t history = seen.term->history_size();
+            seen.feed(op);
+            unseen.feed(op);
+            const std::size_t entered = seen.term->history_size() - history;
+            for (std::size_t k = 0; k < entered && k < lines; ++k)
+                ASSERT_EQ(copy_of(seen.term->row(int32_t(k) - int32_t(entered))), before[k])
+                    << "seed " << seed << " op " << i;
+        }
+        ASSERT_EQ(unseen.term->history_size(), seen.term->history_size());
+        for (int32_t l = -int32_t(seen.term->history_size()); l < int32_t(lines); ++l)
+            ASSERT_EQ(copy_of(unseen.term->row(l)), copy_of(seen.term->row(l))) << "seed " << seed << " line " << l;
+    }
+}
+
 TEST(PackedHistory, NewLinesTakeTheBackgroundOfTheBlank) {
     Engine e(10, 2, 2);
     for (int i = 0; i < 5; ++i) e.feed("\x1b[0mabcdefghij\r\n");

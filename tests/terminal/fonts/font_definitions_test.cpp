@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <fstream>
 #include <map>
 
+#include "platform/path_text.h"
+#include "support/temp_dir.h"
 #include "terminal/fonts/embedded_fonts.h"
 #include "terminal/fonts/font_definitions.h"
 
@@ -104,11 +108,13 @@ TEST(FontDefinitions, SameInputsGiveTheSameDefinitions) {
 }
 
 TEST(FontDefinitions, ReadWholeFileRefusesWhatIsNotARegularFile) {
-    EXPECT_FALSE(read_whole_file("/tmp").has_value());
-    EXPECT_FALSE(read_whole_file("/no/such/file").has_value());
+    orvane::test::TempDir dir("orvane-font-read");
+    EXPECT_FALSE(read_whole_file(orvane::platform::path_to_utf8(dir.path())).has_value());
+    EXPECT_FALSE(read_whole_file(orvane::platform::path_to_utf8(dir / "missing.ttf")).has_value());
+#ifndef _WIN32
     // A FIFO with no writer is refused at once instead of blocking start-up.
-    std::string fifo = ::testing::TempDir() + "font-fifo-" + std::to_string(::getpid());
+    const auto fifo = dir / "font-fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_FALSE(read_whole_file(fifo).has_value());
-    ::unlink(fifo.c_str());
+    EXPECT_FALSE(read_whole_file(fifo.string()).has_value());
+#endif
 }

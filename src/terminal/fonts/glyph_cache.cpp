@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/file_read.h"
+#include "platform/mapped_file.h"
+#include "platform/path_text.h"
+
 namespace orvane::fonts {
 
 namespace {
@@ -56,9 +60,9 @@ std::vector<std::uint8_t> resample(const std::vector<std::uint8_t>& src, int sw,
 
 struct GlyphCache::Face {
     FT_Face face = nullptr;
-    // A fallback face's file, read whole: FreeType reads its tables from
-    // these bytes for as long as the face lives.
-    std::vector<unsigned char> file;
+    // A fallback face's file, mapped: FreeType reads its tables from these
+    // bytes for as long as the face lives.
+    std::unique_ptr<platform::MappedFile> file;
     bool scalable = true;
     float set_size = -1;  // the pixel size the face is set to now
     ~Face() {
@@ -134,15 +138,15 @@ GlyphCache::Face* GlyphCache::fallback_face(char32_t cp) {
             if (it != fallback_by_path_.end()) {
                 chosen = it->second;
             } else {
-                // Read through the bounded reader rather than handed to
-                // FreeType by name: a narrow name misses a non-ASCII path on
-                // Windows, and a pipe in a font's place must not block painting.
+                // Mapped through the platform rather than handed to FreeType
+                // by name: a narrow name misses a non-ASCII path on Windows,
+                // and a pipe in a font's place must not block painting.
                 auto owned = std::make_unique<Face>();
+                owned->file = platform::map_regular_file(platform::path_from_utf8(file->path), platform::kMaxFontFileBytes);
                 FT_Face face = nullptr;
-                if (auto bytes = read_whole_file(file->path)) owned->file = std::move(*bytes);
-                if (!owned->file.empty() &&
-                    FT_New_Memory_Face(static_cast<FT_Library>(library_), owned->file.data(),
-                                       static_cast<FT_Long>(owned->file.size()), file->face_index, &face) == 0) {
+                if (owned->file &&
+                    FT_New_Memory_Face(static_cast<FT_Library>(library_), owned->file->bytes().data(),
+                                       static_cast<FT_Long>(owned->file->bytes().size()), file->face_index, &face) == 0) {
                     owned->face = face;
                     owned->scalable = FT_IS_SCALABLE(face);
                     FT_Select_Charmap(face, FT_ENCODING_UNICODE);

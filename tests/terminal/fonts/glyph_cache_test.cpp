@@ -190,10 +190,10 @@ TEST_F(GlyphCacheTest, EveryGlyphSitsInATransparentBorderOfItsOwnOnAnUnclearedPa
     }
 }
 
-// The fallback face's file is read through the bounded reader: a folder name
+// The fallback face's file is mapped through the platform: a folder name
 // outside ASCII works, and a pipe, a missing file or a file that is no font
 // leaves the glyph missing without holding painting up.
-TEST(GlyphCacheFallbackFile, IsReadWholeFromAnyPathAndRefusesWhatIsNoFont) {
+TEST(GlyphCacheFallbackFile, IsMappedFromAnyPathAndRefusesWhatIsNoFont) {
     orvane::test::TempDir dir("orvane-fallback");
     const std::filesystem::path folder = dir.path() / orvane::platform::path_from_utf8("café 東京");
     std::filesystem::create_directory(folder);

@@ -94,14 +94,14 @@ private:
     UINT32 length_ = 0;
 };
 
-// The system's font fallback, made once; null where DirectWrite offers none
-// (before Windows 8.1).
+// The system's font fallback, made once and kept, with its factory, for the
+// life of the process; null where DirectWrite offers none (before Windows 8.1).
 IDWriteFontFallback* system_fallback() {
     static IDWriteFontFallback* fallback = [] {
         IDWriteFontFallback* f = nullptr;
-        Com<IDWriteFactory2> factory;
+        IDWriteFactory2* factory = nullptr;
         if (SUCCEEDED(::DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2),
-                                            reinterpret_cast<IUnknown**>(factory.out()))))
+                                            reinterpret_cast<IUnknown**>(&factory))))
             factory->GetSystemFontFallback(&f);
         return f;
     }();

@@ -33,6 +33,25 @@ namespace {
 // cannot hold the console open past it.
 constexpr auto kDrainBudget = std::chrono::milliseconds(200);
 
+// The terminal hands over at most a few kilobytes per read. While output
+// streams, what else is already waiting is taken in the same call, without
+// another wait, so the reader feeds the engine in large chunks and asks for
+// a repaint once per chunk rather than once per few kilobytes.
+std::size_t read_more(int fd, char* buf, std::size_t len) {
+    std::size_t got = 0;
+    while (got < len) {
+        ssize_t n = ::read(fd, buf + got, len - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // Empty for now (EAGAIN), or ended: the next call sees that.
+        break;
+    }
+    return got;
+}
+
 int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 void close_fd(int& fd) {
@@ -332,7 +351,7 @@ long PtyReader::read(char* buf, std::size_t len) {
         }
         if (fds[0].revents) {
             ssize_t n = ::read(s_->master, buf, len);
-            if (n > 0) return static_cast<long>(n);
+            if (n > 0) return static_cast<long>(n + read_more(s_->master, buf + n, len - static_cast<std::size_t>(n)));
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             // EIO: no process holds the slave side any more.
             ended_ = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,29 @@ TEST(Pty, OutputSizeEnvironmentAndFolder) {
     EXPECT_NE(out.find("value-unset\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find("/tmp\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find("/dev/pts/"), std::string::npos) << "the console is the controlling terminal: " << out;
+}
+
+// Reads take in one call whatever the console holds, up to the buffer's
+// size: every byte arrives once, in order, and none lands past the buffer.
+TEST(Pty, LongOutputArrivesWholeInOrderWhateverTheBufferSize) {
+    std::string want;
+    for (int i = 1; i <= 40000; ++i) want += std::to_string(i) + "\r\n";
+    // 5000 is no multiple of what the terminal hands over at once, so reads end
+    // inside a piece of it.
+    for (std::size_t size : {std::size_t(4096), std::size_t(5000), std::size_t(65536)}) {
+        SCOPED_TRACE(size);
+        auto s = start(sh("seq 1 40000"));
+        constexpr char kGuard = '\x5a';
+        std::vector<char> buf(size + 64, kGuard);
+        std::string out;
+        for (long n; (n = s.reader->read(buf.data(), size)) > 0;) {
+            ASSERT_LE(static_cast<std::size_t>(n), size);
+            out.append(buf.data(), static_cast<std::size_t>(n));
+        }
+        EXPECT_TRUE(std::all_of(buf.begin() + static_cast<long>(size), buf.end(), [](char c) { return c == kGuard; }));
+        EXPECT_EQ(out.size(), want.size());
+        EXPECT_TRUE(out == want) << "the output differs from the program's";
+    }
 }
 
 TEST(Pty, ResizeReachesTheProgramAndInputIsWritten) {

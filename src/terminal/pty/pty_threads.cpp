@@ -4,6 +4,7 @@
 
 #include "terminal/engine/processor.h"
 #include "terminal/osc/osc_folder.h"
+#include "terminal/pty/repaint_pace.h"
 
 namespace orvane {
 
@@ -19,6 +20,7 @@ void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<t
                        Shared<TabShared> shared, platform::Repaint repaint) {
     std::vector<char> buf(kReadChunk);
     term::OscScanner scanner;
+    RepaintPace pace;
     for (;;) {
         long n = reader.read(buf.data(), buf.size());
         if (n <= 0) break;
@@ -33,7 +35,8 @@ void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<t
             std::lock_guard g(shared->lock);
             record_output(shared->value, SessionClock::now(), std::move(folder));
         }
-        repaint.request();
+        repaint.request_after(
+            std::chrono::ceil<std::chrono::milliseconds>(pace.after(RepaintPace::Clock::now())));
     }
     {
         std::lock_guard g(shared->lock);

@@ -24,8 +24,9 @@ inline constexpr long long kBurstGapMs = 1001;
 // "pty-reader": reads the console's output until it ends, scans it for
 // working-folder reports, feeds it to the engine (one lock acquisition per
 // chunk; a screen copy left in `screen` when the GUI asked for one), stamps
-// the output times and requests a repaint per chunk. Sets `running` false at
-// the end. The processor is used under the terminal lock.
+// the output times and requests a repaint per chunk, as soon as RepaintPace
+// allows. Sets `running` false at the end. The processor is used under the
+// terminal lock.
 void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<term::Terminal>> terminal,
                        std::shared_ptr<term::Processor> processor, std::shared_ptr<ScreenMailbox> screen,
                        Shared<TabShared> shared, platform::Repaint repaint);

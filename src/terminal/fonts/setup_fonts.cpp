@@ -78,6 +78,9 @@ void install_atlas(ImGuiIO& io, Installed& s) {
     if (backend) ImGui_ImplOpenGL3_DestroyFontsTexture();
     io.Fonts->Clear();
     io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    // The texture is as high as its glyphs, not the next power of two: less
+    // to convert and upload before the first frame.
+    io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     if (s.ranges.empty()) build_ranges(s.ranges);
     // The first is the default.
     const Family order[] = {Family::Proportional, Family::Monospace, Family::MonoBold, Family::ProportionalBold};

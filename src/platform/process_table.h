@@ -32,9 +32,10 @@ public:
     // A process seen before keeps its executable and command line unless it
     // was renamed (an exec renames it).
     void refresh();
-    // The same for the processes in followed and for new ones; any other
-    // process seen before is kept as it was, unread. For a caller that only
-    // cares about some subtrees: their new processes are read anyway.
+    // The same for the processes in followed and for new ones started below
+    // them; any other process seen before is kept as it was, unread, and
+    // other new ones get only their kernel name, parent and start time. For
+    // a caller that only cares about some subtrees.
     void refresh(const std::unordered_set<std::uint32_t>& followed);
 
     const std::vector<ProcessEntry>& processes() const { return processes_; }

@@ -102,6 +102,8 @@ void ProcessTable::refresh_(const std::unordered_set<std::uint32_t>* followed) {
 
     std::string text;
     char path[48];
+    constexpr std::size_t kDone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> deferred;  // new processes outside what is followed
     auto read_details = [&](ProcessEntry& e, const std::string& short_name) {
         char link[PATH_MAX];
         std::snprintf(path, sizeof path, "%u/exe", e.pid);
@@ -156,11 +158,17 @@ void ProcessTable::refresh_(const std::unordered_set<std::uint32_t>* followed) {
             e.name = std::move(old->name);
             e.exe = std::move(old->exe);
             e.cmdline = std::move(old->cmdline);
+            k.settled = true;
+        } else if (followed && !follow) {
+            // A new process elsewhere matters only when it was started below
+            // a followed one, which its parent tells once every stat is read.
+            e.name = stat->name;
+            deferred.push_back(processes_.size());
         } else {
             read_details(e, stat->name);
+            // A kernel thread has neither; a user process always has arguments.
+            k.settled = !e.cmdline.empty() || !e.exe;
         }
-        // A kernel thread has neither; a user process always has arguments.
-        k.settled = !e.cmdline.empty() || !e.exe;
         k.short_name = std::move(stat->name);
         if (followed && follow && k.stat_fd < 0 && held_fds < budget) {
             std::snprintf(path, sizeof path, "%u/stat", l.pid);
@@ -169,6 +177,25 @@ void ProcessTable::refresh_(const std::unordered_set<std::uint32_t>* followed) {
         }
         processes_.push_back(std::move(e));
         known_.push_back(std::move(k));
+    }
+    // The new processes started below followed ones, and below those, get
+    // their details; the rest keep only what their stat says, unsettled, so
+    // that a refresh reading everything reads them whole.
+    if (!deferred.empty()) {
+        std::unordered_set<std::uint32_t> below(followed->begin(), followed->end());
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (auto& i : deferred) {
+                if (i == kDone) continue;
+                ProcessEntry& e = processes_[i];
+                if (!e.parent_pid || !below.count(*e.parent_pid)) continue;
+                read_details(e, known_[i].short_name);
+                known_[i].settled = !e.cmdline.empty() || !e.exe;
+                below.insert(e.pid);
+                i = kDone;
+                grew = true;
+            }
+        }
     }
     for (auto& k : before_known) close_held(k.stat_fd);
     ::close(proc);

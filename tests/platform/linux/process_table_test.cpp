@@ -125,6 +125,50 @@ TEST_P(Refresh, SeesAFollowedProcessExecAndItsAdoptionAfterItsParentEnds) {
     ::kill(static_cast<pid_t>(inner), SIGKILL);
 }
 
+// Following some processes, a new process elsewhere costs one stat read: it
+// has only its kernel name until a refresh of everything reads it whole. One
+// started below a followed process, however deep, is read whole at once.
+TEST(ProcessTable, FollowingReadsOnlyNewProcessesBelowWhatItFollows) {
+    auto start = [](const char* script) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl("/bin/sh", "sh", "-c", script, "", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    };
+    pid_t parent = start("sleep 0.5; sh -c 'sleep 31' & wait");
+    ASSERT_GT(parent, 0);
+    ProcessTable t;
+    t.refresh();
+    pid_t elsewhere = start("exec sleep 32");
+    ASSERT_GT(elsewhere, 0);
+    // Followed as the port watcher does: the process and all seen below it.
+    std::unordered_set<std::uint32_t> followed{static_cast<std::uint32_t>(parent)};
+    const ProcessEntry* deep = nullptr;
+    for (int i = 0; i < 300 && !deep; ++i) {
+        ::usleep(10000);
+        t.refresh(followed);
+        for (const auto& p : t.processes()) {
+            if (p.parent_pid && followed.count(*p.parent_pid)) followed.insert(p.pid);
+            if (p.cmdline == std::vector<std::string>{"sleep", "31"}) deep = &p;
+        }
+    }
+    ASSERT_TRUE(deep) << "the grandchild of the followed shell is read whole";
+    const ProcessEntry* other = find(t, static_cast<std::uint32_t>(elsewhere));
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->cmdline.empty());
+    EXPECT_FALSE(other->exe);
+    t.refresh();
+    other = find(t, static_cast<std::uint32_t>(elsewhere));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->cmdline, (std::vector<std::string>{"sleep", "32"}));
+    ::kill(elsewhere, SIGKILL);
+    ::kill(parent, SIGKILL);
+    ::waitpid(elsewhere, nullptr, 0);
+    ::waitpid(parent, nullptr, 0);
+}
+
 TEST(ProcessTable, KeptDescriptorsAreReleased) {
     const int before = open_fds();
     {

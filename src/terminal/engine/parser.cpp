@@ -11,6 +11,31 @@ constexpr uint8_t BEL = 0x07;
 constexpr uint8_t CAN = 0x18;
 constexpr uint8_t SUB = 0x1a;
 constexpr char32_t kReplacement = 0xfffd;
+
+// A well-formed sequence of two to four bytes held whole from p: its length
+// (with the character in cp), or 0 to leave it to the byte-wise decoder.
+inline std::size_t decode_whole(const uint8_t* p, std::size_t avail, char32_t& cp) {
+    const uint8_t b = p[0];
+    if (b >= 0xc2 && b <= 0xdf) {
+        if (avail >= 2 && (p[1] & 0xc0) == 0x80) {
+            cp = char32_t(b & 0x1f) << 6 | (p[1] & 0x3f);
+            return 2;
+        }
+    } else if (b >= 0xe0 && b <= 0xef) {
+        const uint8_t lo = b == 0xe0 ? 0xa0 : 0x80, hi = b == 0xed ? 0x9f : 0xbf;
+        if (avail >= 3 && p[1] >= lo && p[1] <= hi && (p[2] & 0xc0) == 0x80) {
+            cp = char32_t(b & 0x0f) << 12 | char32_t(p[1] & 0x3f) << 6 | (p[2] & 0x3f);
+            return 3;
+        }
+    } else if (b >= 0xf0 && b <= 0xf4) {
+        const uint8_t lo = b == 0xf0 ? 0x90 : 0x80, hi = b == 0xf4 ? 0x8f : 0xbf;
+        if (avail >= 4 && p[1] >= lo && p[1] <= hi && (p[2] & 0xc0) == 0x80 && (p[3] & 0xc0) == 0x80) {
+            cp = char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3f) << 12 | char32_t(p[2] & 0x3f) << 6 | (p[3] & 0x3f);
+            return 4;
+        }
+    }
+    return 0;
+}
 }  // namespace
 
 void Parser::clear_sequence() {
@@ -162,10 +187,23 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
                 i = j;
                 continue;
             }
-            ++i;
             if (b >= 0x80) {
-                utf8_byte(sink, b);
-            } else if (b == ESC) {
+                // Characters held whole in the buffer are decoded at once.
+                char32_t cp;
+                std::size_t len = decode_whole(p + i, n - i, cp);
+                if (len == 0) {
+                    utf8_byte(sink, b);
+                    ++i;
+                    continue;
+                }
+                do {
+                    sink.print(cp);
+                    i += len;
+                } while (i < n && p[i] >= 0xc2 && (len = decode_whole(p + i, n - i, cp)) != 0);
+                continue;
+            }
+            ++i;
+            if (b == ESC) {
                 if (i < n && p[i] == '[') {
                     if (std::size_t fin = csi_run(p, i + 1, n)) {
                         i = fin + 1;

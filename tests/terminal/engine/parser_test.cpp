@@ -77,6 +77,32 @@ TEST(ParserAlone, HandsOnTextControlsAndSequences) {
     }
 }
 
+// Characters held whole in one buffer decode as they do byte by byte.
+TEST(ParserAlone, DecodesUtf8AlikeWholeAndByteByByte) {
+    struct Case {
+        const char* input;
+        const char* calls;
+    } cases[] = {
+        {"\xc2\xa3\xdf\xbf", "char U+00A3|char U+07FF"},
+        {"\xe0\xa0\x80\xef\xbf\xbd", "char U+0800|char U+FFFD"},
+        {"\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf", "char U+1F600|char U+10FFFF"},
+        {"\xc0\xaf", "char U+FFFD|char U+FFFD"},                   // overlong
+        {"\xe0\x80\x80", "char U+FFFD|char U+FFFD|char U+FFFD"},   // overlong
+        {"\xed\xa0\x80", "char U+FFFD|char U+FFFD|char U+FFFD"},   // a surrogate
+        {"\xf4\x90\x80\x80", "char U+FFFD|char U+FFFD|char U+FFFD|char U+FFFD"},  // past U+10FFFF
+        {"\xe4\xb8" "a", "char U+FFFD|text a"},                      // cut short
+        {"\xe4\xb8\xad\x1b[m\xe4", "char U+4E2D|csi m"},           // the last one waits for more
+    };
+    for (const auto& c : cases) {
+        Parser whole, bytes;
+        RecordingSink a, b;
+        feed(whole, a, c.input);
+        for (const char* q = c.input; *q; ++q) feed(bytes, b, std::string_view(q, 1));
+        EXPECT_EQ(a.joined(), c.calls) << c.input;
+        EXPECT_EQ(b.joined(), c.calls) << c.input;
+    }
+}
+
 TEST(ParserAlone, StopsAfterASequenceTheSinkAsksToStopAt) {
     Parser parser;
     RecordingSink sink;

@@ -69,7 +69,7 @@ void Row::print_run(std::size_t end, std::uint64_t colours, std::uint32_t rest) 
     }
 }
 
-void Row::write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
+void Row::write_ascii_tracked(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
     if (n == 0) return;
     if (form_ != Form::Cells) unpack();
     if (plain_) {
@@ -147,7 +147,10 @@ void Row::clear(std::size_t from, std::size_t to, const Cell& blank) {
     if (from >= to) return;
     if (to == cols_ && blank == tail_) {
         if (from < used_) {
-            if (used_ > stale_) stale_ = used_;
+            // Erased cells are blanked now: a redraw writes them again soon,
+            // and a row with nothing stale past its written part is written
+            // fastest.
+            std::fill(cells_.begin() + std::ptrdiff_t(from), cells_.begin() + used_, blank);
             used_ = std::uint32_t(from);
             if (plain_) {
                 while (!pen_runs_.empty() && (pen_runs_.size() > 1 ? pen_runs_[pen_runs_.size() - 2].end : 0) >= from)

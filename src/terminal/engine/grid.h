@@ -16,9 +16,9 @@ namespace orvane::term {
 // One stored row. Zero-width characters live in a small side table that
 // exists only for rows that have any. The row knows how far it was written:
 // every cell from there on reads as the blank it was last cleared with.
-// Clearing is lazy: a line scrolled in or erased to its end only moves that
-// mark, and the old cells past it are blanked when they are next read or
-// written. Writes go through `edit` or `write_ascii`, which move the mark.
+// Clearing the whole row is lazy: a line scrolled in only moves that mark,
+// and the old cells past it are blanked when they are next read or written.
+// Writes go through `edit` or `write_ascii`, which move the mark.
 //
 // A row of history is kept packed: the written cells' characters (one byte
 // each when every one is Latin-1 and plain, else four) after runs of equal
@@ -55,9 +55,23 @@ public:
     Cell& edit(std::size_t col) { return edit(col, 1)[0]; }
     // Writes n printable ASCII characters in `pen` (which carries no
     // structural flags) from col on.
-    void write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen);
+    void write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
+        // A row that is neither plain, packed nor cleared lazily past its
+        // written part takes the characters as they come.
+        if (plain_ || form_ != Form::Cells || (col + n > used_ && stale_ > used_)) {
+            write_ascii_tracked(col, s, n, pen);
+            return;
+        }
+        if (col + n > used_) used_ = std::uint32_t(col + n);
+        Cell* c = cells_.data() + col;
+        Cell t = pen;
+        for (std::size_t j = 0; j < n; ++j) {
+            t.ch = s[j];
+            c[j] = t;
+        }
+    }
     // Cells [from, to) become `blank`. Through the row's end with the blank
-    // its tail already holds, only the mark moves.
+    // its tail already holds, only the written part is touched.
     void clear(std::size_t from, std::size_t to, const Cell& blank);
     // How many leading cells may differ from the blank the row was cleared with.
     std::size_t used() const { return used_; }
@@ -102,6 +116,7 @@ private:
     // from the cells; false when they do not fit it.
     bool pack_cells(const uint8_t* plain_text = nullptr);
     void print_run(std::size_t end, std::uint64_t colours, std::uint32_t rest);
+    void write_ascii_tracked(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen);
     uint8_t* packed_buffer(std::size_t bytes);
     void unpack() const;
     void settle() const;                  // blanks the cells cleared lazily

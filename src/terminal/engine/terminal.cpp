@@ -179,7 +179,9 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
             cursor_.col = cols - 1;
             return;
         }
-        write_span(row, col, k);
+        // Most runs cut no wide character: look before calling.
+        if ((row.at(col).flags | row.at(col + k - 1).flags) & (flags::WideChar | flags::WideCharSpacer))
+            write_span(row, col, k);
         row.write_ascii(col, s, k, tmpl);
         last_printed_ = s[k - 1];
         s += k;
@@ -261,14 +263,15 @@ void Terminal::put_char(char32_t c) {
     Cell cell = pen_;
     cell.flags &= uint16_t(~flags::Structural);
     cell.ch = c;
+    Cell* out = row.edit(col, std::size_t(w)).data();
     if (w == 2) {
         cell.flags |= flags::WideChar;
-        row.edit(col) = cell;
+        out[0] = cell;
         cell.ch = U' ';
         cell.flags = uint16_t((cell.flags & ~flags::WideChar) | flags::WideCharSpacer);
-        row.edit(col + 1) = cell;
+        out[1] = cell;
     } else {
-        row.edit(col) = cell;
+        out[0] = cell;
     }
     last_printed_ = c;
     advance_after_print(col + std::size_t(w), cols);

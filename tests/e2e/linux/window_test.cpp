@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/process.h"
 #include "support/linux/e2e_harness.h"
@@ -21,12 +24,17 @@ std::string xprop(const e2e::XServer& x, unsigned long window, const char* prope
 }
 
 // The sleep a tab's shell leaves to init, told apart by its odd argument.
+// The sleep's length names this test run, so that a run beside it on the
+// same machine never counts as this one's.
+std::string sleep_length() { return "1234." + std::to_string(::getpid()); }
+
 std::size_t escaped_sleeps() {
+    const std::string wanted = std::string("sleep") + '\0' + sleep_length() + '\0';
     std::size_t n = 0;
     for (const auto& e : std::filesystem::directory_iterator("/proc")) {
         std::ifstream in(e.path() / "cmdline", std::ios::binary);
         std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (cmd == std::string("sleep\0" "1234.5\0", 13)) ++n;
+        if (cmd == wanted) ++n;
     }
     return n;
 }
@@ -107,7 +115,7 @@ TEST(Window, ClosingWithSeveralTabsLeavesNoProcessBehind) {
         ASSERT_TRUE(app.key("ctrl+shift+t"));
         ASSERT_TRUE(app.wait_until_quiet(500ms, 30s));
     }
-    ASSERT_TRUE(app.type("(sleep 1234.5 &)"));
+    ASSERT_TRUE(app.type("(sleep " + sleep_length() + " &)"));
     ASSERT_TRUE(app.key("Return"));
     for (int i = 0; i < 100 && escaped_sleeps() == 0; ++i) e2e::AppRun::sleep_for(100ms);
     ASSERT_EQ(escaped_sleeps(), 1u);

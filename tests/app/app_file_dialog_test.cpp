@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "app/state/app.h"
 #include "support/app_fixture.h"
 #include "support/file_text.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/symlink.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -30,13 +31,15 @@ TEST(Modes, OnlyTheExactFirstArgumentDecides) {
 TEST(StartFolder, ExistingFoldersBecomeCanonicalMissingOnesPassThrough) {
     test::TempDir tmp;
     std::filesystem::create_directories(tmp / "Real/Inner");
-    std::filesystem::create_directory_symlink(tmp / "Real", tmp / "link");
+    const bool linked = test::make_symlink(tmp / "Real", tmp / "link");
     const std::string canonical = std::filesystem::canonical(tmp / "Real/Inner").string();
 
     EXPECT_EQ(start_folder_from_argument((tmp / "Real/Inner").string()), canonical);
     EXPECT_EQ(start_folder_from_argument(tmp.str() + "//Real/./Inner/"), canonical);
-    EXPECT_EQ(start_folder_from_argument(tmp.str() + "/link/../Real/Inner"), canonical);
-    EXPECT_EQ(start_folder_from_argument(tmp.str() + "/link/Inner"), canonical);
+    if (linked) {
+        EXPECT_EQ(start_folder_from_argument(tmp.str() + "/link/../Real/Inner"), canonical);
+        EXPECT_EQ(start_folder_from_argument(tmp.str() + "/link/Inner"), canonical);
+    }
 
     const std::string missing = tmp.str() + "/no/such//folder/";
     EXPECT_EQ(start_folder_from_argument(missing), missing);

@@ -7,6 +7,11 @@
 using namespace orvane;
 
 TEST(ResolveShell, SettingThenComspecThenShellThenBinSh) {
+#ifdef _WIN32
+    const std::string kFallback = "cmd.exe";
+#else
+    const std::string kFallback = "/bin/sh";
+#endif
     using Env = std::map<std::string, std::string>;
     struct Case {
         std::optional<std::string> setting;
@@ -20,8 +25,8 @@ TEST(ResolveShell, SettingThenComspecThenShellThenBinSh) {
         {std::nullopt, {{"COMSPEC", "  /bin/dash \t"}, {"SHELL", "/bin/bash"}}, "/bin/dash"},
         {std::nullopt, {{"COMSPEC", "   "}, {"SHELL", "/bin/bash"}}, "/bin/bash"},
         {std::nullopt, {{"SHELL", " /usr/bin/zsh "}}, "/usr/bin/zsh"},
-        {std::nullopt, {{"SHELL", ""}}, "/bin/sh"},
-        {std::nullopt, {}, "/bin/sh"},
+        {std::nullopt, {{"SHELL", ""}}, kFallback},
+        {std::nullopt, {}, kFallback},
     };
     for (const auto& c : cases) {
         auto env = [&](const char* name) -> std::optional<std::string> {

@@ -144,7 +144,11 @@ TEST_F(Transfer, ImportOfABadFileReportsWhyAndLeavesNothingChanged) {
         std::string error;
     };
     const Case cases[] = {
+#ifdef _WIN32
+        {"missing", "", "File not found."},
+#else
         {"missing", "", "No such file or directory"},
+#endif
         {"newer", "config_version = 2\n", "written by a newer orvane (config v2, this build reads up to v1)"},
         {"not utf-8", "title = \"\xff\"\n", ""},
         {"wrong type", "font_size = \"big\"\n", ""},

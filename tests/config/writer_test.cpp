@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "print.h"
+#include "support/wine.h"
 #include "support/temp_dir.h"
 #include "config/toml_text.h"
 #include "support/file_text.h"
@@ -78,6 +79,8 @@ namespace {
 // Several writers on one file (two running instances, say) never leave a
 // torn or empty file behind, and leave no temporary file.
 TEST(ConfigWriter, ConcurrentWritersNeverTearTheFile) {
+    if (test::under_wine())
+        GTEST_SKIP() << "Wine replaces no file that another handle holds open: it has no POSIX-semantics rename";
     namespace fs = std::filesystem;
     const fs::path dir = test::make_temp_dir("orvane-writer");
     ASSERT_FALSE(dir.empty());

@@ -44,8 +44,13 @@ TEST(Uuid, RandomIdsAreVersionFour) {
 
 TEST(Telemetry, EventBodyIsCompactAndOrdered) {
     TelemetryIds ids{"11111111-1111-1111-1111-111111111111", "22222222-2222-4222-8222-222222222222"};
+#ifdef _WIN32
+    const std::string os = "windows";
+#else
+    const std::string os = "linux";
+#endif
     EXPECT_EQ(usage_event_json(ids, UsageEvent::Open),
-              R"({"event":"open","installId":"11111111-1111-1111-1111-111111111111","os":"linux",)"
+              R"({"event":"open","installId":"11111111-1111-1111-1111-111111111111","os":")" + os + R"(",)"
               R"("sessionId":"22222222-2222-4222-8222-222222222222","version":"1.0.0"})");
     EXPECT_NE(usage_event_json(ids, UsageEvent::Heartbeat).find(R"("event":"heartbeat")"), std::string::npos);
     EXPECT_NE(usage_event_json(ids, UsageEvent::Close).find(R"("event":"close")"), std::string::npos);

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "app/state/app.h"
 #include "support/headless_gui.h"
 #include "support/temp_dir.h"
@@ -22,6 +22,12 @@ namespace orvane::test {
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef _WIN32
+        // The App finds its configuration and state through the user's known
+        // folders there, which a test cannot point at a temporary folder: it
+        // would read and overwrite the user's own.
+        GTEST_SKIP() << "the App's folders are the user's own known folders on Windows";
+#endif
         orvane::test::set_env("HOME", home_.str());
         orvane::test::set_env("XDG_CONFIG_HOME", (home_ / "config"));
         orvane::test::set_env("XDG_DATA_HOME", (home_ / "data"));
@@ -34,6 +40,7 @@ protected:
         if (create_in_setup_) create(start_folder_);
     }
     void TearDown() override {
+        if (IsSkipped()) return;
         app.reset();  // kills each tab's process tree
         set_active_palette(0);
         gui_.reset();

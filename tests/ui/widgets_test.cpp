@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/headless_gui.h"
+#include "support/system_faces.h"
 #include "terminal/fonts/setup_fonts.h"
 
 using orvane::ui::claude_icon_geometry;
@@ -107,6 +108,7 @@ TEST(WindowWaitsForItsSize, OnlyInTheFrameAWindowOpens) {
 }
 
 TEST(PaintedText, SizesArePointsPerEmAsTheInterfaceTextIs) {
+    ORVANE_SKIP_WITHOUT_SYSTEM_FACES();
     orvane::test::HeadlessGui gui;
     orvane::fonts::setup_fonts(ImGui::GetCurrentContext(), std::nullopt);
     // The interface's own text is 15 points per em: painted text at 15 is as

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "app/rules/command_table.h"
 #include "app/rules/folder_key.h"
 #include "app/state/side_panel.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "app/state/app.h"
 #include "app/rules/folder_key.h"
 #include "support/app_fixture.h"

@@ -30,7 +30,8 @@ TEST(FolderKey, NormalisesAndFoldsCase) {
     for (const auto& c : cases) EXPECT_EQ(folder_key(c.folder, true), c.key) << c.folder;
 }
 
-// Here folder names are byte strings: Alpha and alpha are two folders.
+// On Linux folder names are byte strings: Alpha and alpha are two folders.
+// On Windows the one-argument key folds case as NormalisesAndFoldsCase shows.
 TEST(FolderKey, KeepsCaseWhereFolderNamesDo) {
     struct Case {
         std::string folder, key;
@@ -40,8 +41,13 @@ TEST(FolderKey, KeepsCaseWhereFolderNamesDo) {
         {"/home/me/alpha", "\\home\\me\\alpha"},
         {"/srv/\xC3\x84RGER", "\\srv\\\xC3\x84RGER"},
     };
-    for (const auto& c : cases) EXPECT_EQ(folder_key(c.folder), c.key) << c.folder;
+    for (const auto& c : cases) EXPECT_EQ(folder_key(c.folder, false), c.key) << c.folder;
+    EXPECT_NE(folder_key("/home/me/Alpha", false), folder_key("/home/me/alpha", false));
+#ifdef _WIN32
+    EXPECT_EQ(folder_key("/home/me/Alpha"), folder_key("/home/me/alpha"));
+#else
     EXPECT_NE(folder_key("/home/me/Alpha"), folder_key("/home/me/alpha"));
+#endif
 }
 
 TEST(FolderDisplayName, BoundNameOrLastPart) {
@@ -51,7 +57,11 @@ TEST(FolderDisplayName, BoundNameOrLastPart) {
     } cases[] = {
         {"C:\\Work", "Job"},
         {"C:/Work/", "Job"},  // bound name whatever the slashes
+#ifdef _WIN32
+        {"c:/WORK/", "Job"},  // letter case does not tell folders apart
+#else
         {"c:/WORK/", "WORK"},  // other letter case: another folder here
+#endif
         {"C:\\Users\\Me\\Play\\", "Play"},
         {"C:\\", "C:"},
         {"\\\\server\\share", "share"},

@@ -104,6 +104,19 @@ class Display:
         return read_ppm(data) if data else None
 
 
+def wait_for_prefix_idle(env):
+    """Wine's desktop takes its display driver from the process that starts
+    it; a server still running from a test without a display would hand the
+    window the null driver, which has no OpenGL. Waits for the prefix's own
+    processes to end so that the next program starts a fresh server."""
+    try:
+        r = subprocess.run(["wineserver", "-w"], env=env, timeout=90)
+    except subprocess.TimeoutExpired:
+        fail("Wine processes of an earlier test still run in the prefix")
+    if r.returncode != 0:
+        fail("wineserver -w failed with %d" % r.returncode)
+
+
 def painted(shot):
     """Distinct colours and pixels away from the most common one: a dark
     window with panels, text and buttons has several of each."""
@@ -135,7 +148,7 @@ def main():
     exe = os.path.abspath(sys.argv[1])
     artefacts = sys.argv[2] if len(sys.argv) > 2 else None
     prefix = os.environ.get("WINEPREFIX")
-    for tool in ("Xvfb", "xdotool", "import", "script", "wine"):
+    for tool in ("Xvfb", "xdotool", "import", "script", "wine", "wineserver"):
         if not shutil.which(tool):
             print("skipped: %s is not installed" % tool)
             return SKIP
@@ -161,6 +174,7 @@ def main():
     env.pop("DISPLAY", None)
 
     # The hook sub-command: no window, no display, exit code 0.
+    wait_for_prefix_idle(env)
     hook_env = dict(env, ORVANE_TAB_ID=TAB_ID)
     r = subprocess.run(["wine", exe, "hook", "working"], env=hook_env, timeout=120)
     if r.returncode != 0:
@@ -174,6 +188,7 @@ def main():
     if os.path.exists(state_file):
         fail("hook end left the state file")
     print("hook: state file written under LocalAppData and deleted by end", flush=True)
+    wait_for_prefix_idle(env)
 
     x = Display()
     app = None

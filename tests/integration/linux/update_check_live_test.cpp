@@ -12,7 +12,7 @@
 
 #include "integration/service.h"
 #include "integration/update_check.h"
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "integration/update_reply.h"
 
 using namespace orvane;

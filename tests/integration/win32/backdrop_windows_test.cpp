@@ -1,3 +1,4 @@
+#include "support/wine.h"
 #include "integration/backdrop_windows.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,6 @@ struct DesktopStandIns {
     }
 };
 
-bool under_wine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
-
 // Whether a desktop of the real shell is around; the stand-ins would then
 // compete with it.
 bool real_desktop_present() { return FindWindowW(L"Progman", nullptr) != nullptr; }
@@ -76,7 +75,7 @@ TEST(DesktopSource, TheWorkerAfterTheIconViewsHostOtherwiseProgman) {
     DesktopStandIns d;
     HWND progman = d.make(L"Progman");
     EXPECT_EQ(native_backdrop_windows()->find_desktop_source(), handle(progman)) << "no worker at all";
-    if (under_wine()) GTEST_SKIP() << "Wine's FindWindowExW finds no window after a given top-level window";
+    if (orvane::test::under_wine()) GTEST_SKIP() << "Wine's FindWindowExW finds no window after a given top-level window";
     HWND host = d.make(L"orvane-test-top");
     d.make(L"SHELLDLL_DefView", host);
     HWND worker = d.make(L"WorkerW");
@@ -107,7 +106,7 @@ TEST(Backdrop, ShowsTheDesktopThumbnailDirectlyBelowTheMainWindow) {
     ASSERT_NE(b.window, 0u);
     if (!attach_desktop_thumbnail(*ws, b)) {
         ws->destroy_window(b.window);
-        if (under_wine()) GTEST_SKIP() << "Wine stubs DWM thumbnails (DwmRegisterThumbnail fails)";
+        if (orvane::test::under_wine()) GTEST_SKIP() << "Wine stubs DWM thumbnails (DwmRegisterThumbnail fails)";
         FAIL() << "no thumbnail of the desktop stand-in";
     }
     HWND main = CreateWindowExW(0, L"orvane-test-top", L"", WS_POPUP | WS_VISIBLE, 100, 50, 300, 200, nullptr,

@@ -1,3 +1,4 @@
+#include "support/wine.h"
 #include "platform/tcp_table.h"
 
 #include <winsock2.h>
@@ -22,8 +23,6 @@ void put_port(std::vector<std::uint8_t>& b, std::uint16_t port) {
     b.push_back(0xAA);  // the high half is not part of the port
     b.push_back(0xBB);
 }
-
-bool wine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 }  // namespace
 
@@ -102,7 +101,7 @@ TEST(TcpTable, ListsAListenerOfThisProcess) {
         ASSERT_TRUE(mine) << "port " << port;
         ASSERT_EQ(mine->pids.size(), 1u);
         // Wine's table names no owner (pid 0); Windows names this process.
-        if (!wine()) EXPECT_EQ(mine->pids[0], ::GetCurrentProcessId());
+        if (!orvane::test::under_wine()) EXPECT_EQ(mine->pids[0], ::GetCurrentProcessId());
     }
     TcpListenerTable table;
     auto r = table.refresh({});

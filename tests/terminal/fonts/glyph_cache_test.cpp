@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "support/system_faces.h"
 #include "terminal/fonts/embedded_fonts.h"
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_glyphs.h"
@@ -59,6 +60,7 @@ TEST_F(GlyphCacheTest, CellsAreMeasuredFromTheRegularFace) {
 }
 
 TEST_F(GlyphCacheTest, EveryInterfaceCodePointGetsAGlyphInEveryFamily) {
+    ORVANE_SKIP_WITHOUT_SYSTEM_FACES();
     for (Family f : {Family::Monospace, Family::MonoBold, Family::Proportional})
         for (char32_t cp : interface_code_points) {
             const Glyph& g = cache->glyph(f, cp, 14, f == Family::Proportional ? 0 : 1);
@@ -70,6 +72,7 @@ TEST_F(GlyphCacheTest, EveryInterfaceCodePointGetsAGlyphInEveryFamily) {
 }
 
 TEST_F(GlyphCacheTest, ProgramOutputBeyondTheFacesFallsBackAndStaysInItsCells) {
+    ORVANE_SKIP_WITHOUT_SYSTEM_FACES();
     const CellMetrics m = cache->metrics(Family::Monospace, 14);
     struct Case {
         char32_t cp;
@@ -87,6 +90,7 @@ TEST_F(GlyphCacheTest, ProgramOutputBeyondTheFacesFallsBackAndStaysInItsCells) {
 }
 
 TEST_F(GlyphCacheTest, EmojiNoFaceOfTheFamilyHasComeFromAColourFace) {
+    ORVANE_SKIP_WITHOUT_SYSTEM_FACES();
     SystemFonts no_symbols = orvane::platform::find_system_fonts();
     no_symbols.symbols.reset();
     no_symbols.default_monospace.reset();
@@ -124,6 +128,7 @@ TEST_F(GlyphCacheTest, InstallingTheSameFontsAgainKeepsTheCache) {
 }
 
 TEST(SetupFonts, AtlasCarriesTheInterfaceCodePointsAndSurvivesARerun) {
+    ORVANE_SKIP_WITHOUT_SYSTEM_FACES();
     use_texture_sink(std::make_unique<MemoryTextureSink>());
     ImGuiContext* ctx = ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;

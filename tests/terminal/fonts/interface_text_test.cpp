@@ -6,6 +6,7 @@
 
 #include <imgui_internal.h>
 
+#include "support/system_faces.h"
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_text.h"
 #include "terminal/fonts/setup_fonts.h"
@@ -40,6 +41,7 @@ std::string utf8_of(unsigned cp) {
 class InterfaceTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ORVANE_SKIP_WITHOUT_SYSTEM_FACES();
         use_texture_sink(std::make_unique<MemoryTextureSink>());
         ctx = ImGui::CreateContext();
         ImGui::SetCurrentContext(ctx);
@@ -54,7 +56,9 @@ protected:
         prop = interface_font(Family::Proportional);
         ASSERT_NE(prop, nullptr);
     }
-    void TearDown() override { ImGui::DestroyContext(ctx); }
+    void TearDown() override {
+        if (ctx) ImGui::DestroyContext(ctx);
+    }
 
     // The ink (sum of alpha) of a glyph's pixels in the atlas texture.
     long ink(const ImFontGlyph* g) const {

@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "support/wine.h"
 #include "support/headless_gui.h"
 #include "terminal/engine/processor.h"
 #include "terminal/fonts/glyph_cache.h"
@@ -137,6 +138,7 @@ TEST_F(ViewStepsTest, CopySelectionWithoutAClipboardDropsTheText) {
 }
 
 TEST_F(ViewStepsTest, ResizeFollowsTheGridAndAlwaysResizesTheConsole) {
+    if (orvane::test::under_wine()) GTEST_SKIP() << "Wine stubs ResizePseudoConsole";
     std::string error;
     auto pair = platform::open_pty(platform::PtySize{30, 120}, error);
     ASSERT_TRUE(pair) << error;

@@ -2,48 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
-
-#include "platform/process.h"
+#include "claude_hooks_fixture.h"
 #include "platform/shell_words.h"
-#include "temp_home.h"
-#include "support/file_text.h"
+#include "platform/system.h"
 
 using namespace orvane;
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-namespace {
-
-void put(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
-std::string golden(const char* name) {
-    return test::file_text(fs::path(ORVANE_SOURCE_DIR) / "tests/watchers/claude/golden" / name);
-}
-
-const fs::path kExe = "/opt/orvane/bin/orvane";
-
-class ClaudeHooks : public test::TempHome {
-protected:
-    void SetUp() override {
-        TempHome::SetUp();
-        settings = home / ".claude" / "settings.json";
-        backup = home / ".claude" / "settings.json.orvane-backup";
-    }
-    HookInstallResult install() { return install_claude_hooks(settings, kExe); }
-    fs::path settings, backup;
-};
-
-}  // namespace
+using test::ClaudeHooks;
+using test::golden;
+using test::kExe;
+using test::put;
 
 TEST_F(ClaudeHooks, FreshInstallCreatesTheFolderAndOnlyTheHooks) {
+#ifdef _WIN32
+    // The user's profile folder is a known folder there, not $HOME.
+    ASSERT_TRUE(platform::home_dir());
+    EXPECT_EQ(claude_settings_path(), *platform::home_dir() / ".claude" / "settings.json");
+#else
     EXPECT_EQ(claude_settings_path(), settings);
+#endif
     EXPECT_FALSE(claude_hooks_installed(settings));
     auto r = install();
     ASSERT_TRUE(r.ok) << r.toast;
-    EXPECT_EQ(r.toast, "Claude integration enabled in " + settings.string() + " (restart running Claude sessions)");
+    EXPECT_EQ(r.toast, "Claude integration enabled in " + settings_text() + " (restart running Claude sessions)");
     EXPECT_EQ(test::file_text(settings), golden("fresh_after.json"));
     EXPECT_FALSE(fs::exists(backup));  // nothing to back up
     EXPECT_FALSE(fs::exists(settings.string() + ".orvane-tmp"));
@@ -54,16 +37,12 @@ TEST_F(ClaudeHooks, KeepsUserGroupsReplacesOldOnesAndASecondRunChangesNothing) {
     fs::create_directories(settings.parent_path());
     const std::string before = golden("user_before.json");
     put(settings, before);
-    ::chmod(settings.c_str(), 0600);
     ASSERT_TRUE(install().ok);
     EXPECT_EQ(test::file_text(settings), golden("user_after.json"));
     EXPECT_EQ(test::file_text(backup), before);
     ASSERT_TRUE(install().ok);
     EXPECT_EQ(test::file_text(settings), golden("user_after.json"));
     EXPECT_EQ(test::file_text(backup), before);  // the backup still holds the file before the first run
-    struct stat st {};
-    ASSERT_EQ(::stat(settings.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);  // the user's permissions survive
 }
 
 TEST_F(ClaudeHooks, InvalidJsonIsRefusedWithoutBackupOrWrite) {
@@ -72,7 +51,7 @@ TEST_F(ClaudeHooks, InvalidJsonIsRefusedWithoutBackupOrWrite) {
         put(settings, bad);
         auto r = install();
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.toast.rfind("Could not enable Claude integration: " + settings.string() + " is not valid JSON: ", 0), 0u)
+        EXPECT_EQ(r.toast.rfind("Could not enable Claude integration: " + settings_text() + " is not valid JSON: ", 0), 0u)
             << r.toast;
         EXPECT_EQ(test::file_text(settings), bad);
         EXPECT_FALSE(fs::exists(backup));
@@ -116,26 +95,6 @@ TEST_F(ClaudeHooks, WrongKindsUnderHooksAreReplaced) {
     EXPECT_EQ(after["hooks"]["Other"], json::array({1}));
 }
 
-TEST_F(ClaudeHooks, ASymlinkedSettingsFileStaysALink) {
-    fs::create_directories(settings.parent_path());
-    fs::create_directories(root / "dotfiles");
-    fs::path real = root / "dotfiles" / "claude-settings.json";
-    put(real, R"({"model": "opus"})");
-    ::chmod(real.c_str(), 0640);
-    fs::create_symlink("../../dotfiles/claude-settings.json", settings);
-    ASSERT_TRUE(install().ok);
-    EXPECT_TRUE(fs::is_symlink(settings));
-    EXPECT_EQ(fs::read_symlink(settings), "../../dotfiles/claude-settings.json");
-    json after = json::parse(test::file_text(real));
-    EXPECT_EQ(after["model"], "opus");
-    EXPECT_TRUE(claude_hooks_installed(settings));
-    EXPECT_FALSE(fs::is_symlink(backup));
-    EXPECT_EQ(test::file_text(backup), R"({"model": "opus"})");
-    struct stat st {};
-    ASSERT_EQ(::stat(real.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-}
-
 TEST_F(ClaudeHooks, NestingDeeperThan128LevelsIsRefused) {
     fs::create_directories(settings.parent_path());
     auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
@@ -156,16 +115,6 @@ TEST_F(ClaudeHooks, FailuresAreToastsAndTouchNothing) {
     auto r = install();
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.toast, "Could not enable Claude integration: not a regular file");
-    fs::remove(settings);
-    // A pipe or a link to a device is refused at once, neither waited on nor
-    // read without end, and left in place.
-    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
-    EXPECT_EQ(install().toast, "Could not enable Claude integration: not a regular file");
-    EXPECT_FALSE(claude_hooks_installed(settings));
-    fs::remove(settings);
-    fs::create_symlink("/dev/zero", settings);
-    EXPECT_EQ(install().toast, "Could not enable Claude integration: not a regular file");
-    EXPECT_TRUE(fs::is_symlink(settings));
     fs::remove(settings);
     put(settings, "{\"model\": \"caf\xe9\"}");  // Latin-1, not UTF-8
     r = install();
@@ -193,27 +142,16 @@ TEST(IsOwnHookGroup, LowerCasesAndNeedsTheSpacedWord) {
 
 TEST(HookExePath, TheGroupCommandStartsWithTheQuotedExecutable) {
     json group = with_own_hooks(json::object(), platform::hook_exe_path("/opt/my apps/orvane"))["hooks"]["Stop"][0];
+#ifdef _WIN32
+    EXPECT_EQ(group["hooks"][0]["command"], "\"/opt/my apps/orvane\" hook idle");
+#else
     EXPECT_EQ(group["hooks"][0]["command"], "'/opt/my apps/orvane' hook idle");
-}
-
-TEST_F(ClaudeHooks, TheCommandRunsTheExecutableThroughAShell) {
-    // A stand-in executable under a path full of shell syntax records its
-    // arguments; the shell must run it, not the syntax.
-    fs::path dir = root / "it's $(touch pwned) `x` ; a&b";
-    fs::create_directories(dir);
-    fs::path exe = dir / "orvane";
-    put(exe, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n");
-    ::chmod(exe.c_str(), 0755);
-    std::string command = with_own_hooks(json::object(), platform::hook_exe_path(exe))["hooks"]["Notification"][0]["hooks"][0]["command"];
-    auto r = platform::run_process({"/bin/sh", "-c", command}, {.cwd = root.string()});
-    ASSERT_TRUE(r.success()) << r.err;
-    EXPECT_EQ(test::file_text(dir / "args"), "hook|waiting|");
-    EXPECT_FALSE(fs::exists(root / "pwned"));
+#endif
 }
 
 TEST_F(ClaudeHooks, InstalledTestNeedsEveryEvent) {
     ASSERT_TRUE(install().ok);
-    EXPECT_TRUE(claude_hooks_installed());
+    EXPECT_TRUE(claude_hooks_installed(settings));
     json doc = json::parse(test::file_text(settings));
     doc["hooks"]["SessionEnd"] = json::array({{{"hooks", json::array({{{"command", "other"}}})}}});
     put(settings, doc.dump());

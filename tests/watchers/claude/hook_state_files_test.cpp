@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "platform/path_text.h"
+#include "support/symlink.h"
+#include "support/write_time.h"
 #include "temp_home.h"
 
 using namespace orvane;
@@ -29,14 +32,7 @@ struct CountingSink : platform::RepaintSink {
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-// Sets a file's last-write time to a FileTime (to the 100-ns unit).
-void set_written(const fs::path& p, FileTime t) {
-    const std::int64_t unix_units = static_cast<std::int64_t>(t) - 11'644'473'600LL * 10'000'000LL;
-    timespec ts[2];
-    ts[0].tv_sec = ts[1].tv_sec = unix_units / 10'000'000;
-    ts[0].tv_nsec = ts[1].tv_nsec = (unix_units % 10'000'000) * 100;
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), ts, AT_SYMLINK_NOFOLLOW), 0);
-}
+void set_written(const fs::path& p, FileTime t) { ASSERT_TRUE(test::set_write_time(p, t)) << p; }
 
 // A fixed "now" on the 100-ns grid, close to the real time.
 FileTime fixed_now() { return file_time_now() / kSecond * kSecond; }
@@ -74,9 +70,12 @@ TEST_F(HookStateFolder, AgesOutReadsWordsAndSkipsEverythingElse) {
     write(dir / "1-8", std::string(100, ' ') + "idle");  // too long to be a word
     fs::create_directories(dir / "1-9");
     write(root / "elsewhere", "working");
-    fs::create_symlink(root / "elsewhere", dir / "1-10");
+    test::make_symlink(root / "elsewhere", dir / "1-10");  // where links can be made
+#ifndef _WIN32
+    // Windows has no pipes among its files.
     ASSERT_EQ(::mkfifo((dir / "1-11").c_str(), 0600), 0);  // must not block the pass
-    write(dir / "1-\xff", "idle");                         // a name that is not UTF-8
+#endif
+    write(dir / platform::path_from_utf8("1-\xff"), "idle");  // a name that is not UTF-8
 
     ClaudeStates got = read_hook_states(dir, now);
     std::map<std::string, int> words;
@@ -115,6 +114,9 @@ TEST_F(HookStateFolder, ARepaintOnlyWhenTheMapChanges) {
 }
 
 TEST_F(HookStateFolder, RemoveUsesTheApplicationFolderAndIgnoresErrors) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the folder is below the user's own LocalAppData, which a test cannot move";
+#endif
     auto folder = hook_state_folder();
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->string().rfind(root.string(), 0), 0u) << *folder;  // inside the temporary home

@@ -1,11 +1,10 @@
 // A process source that holds only this test's own descendants, so that
 // nothing a test hands to the kill-all job can be anyone else's process.
 #pragma once
-#include <unistd.h>
-
 #include <memory>
 #include <set>
 
+#include "platform/system.h"
 #include "watchers/claude/kill_all.h"
 
 namespace orvane::test {
@@ -14,7 +13,7 @@ inline ProcessSource own_descendants() {
     auto table = std::make_shared<platform::ProcessTable>();
     return [table] {
         table->refresh();
-        const auto self = static_cast<std::uint32_t>(::getpid());
+        const auto self = platform::current_pid();
         std::set<std::uint32_t> mine{self};
         for (bool grew = true; grew;) {
             grew = false;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace orvane::test {

@@ -30,6 +30,7 @@ void expect_each_file_has_its_diff(const std::string& folder) {
 }
 
 TEST(FileDiffText, EveryChangedFileOfTheWatcherFromTopAndFromASubfolder) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     const std::string space = "with space.txt", unicode = "caf\xc3\xa9 \xe6\x97\xa5.txt";
     std::string repo = box.committed_repo("r", {{space, "a\n"}, {unicode, "a\n"}, {"sub/in.txt", "a\n"}, {"gone.txt", "g\n"}});
@@ -44,6 +45,7 @@ TEST(FileDiffText, EveryChangedFileOfTheWatcherFromTopAndFromASubfolder) {
 }
 
 TEST(FileDiffText, ContentOfTrackedAndUntrackedDiffs) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.committed_repo("r", {{"f.txt", "old\n"}, {"same.txt", "s\n"}});
     write_file(repo + "/f.txt", "new\n");
@@ -62,6 +64,7 @@ TEST(FileDiffText, ContentOfTrackedAndUntrackedDiffs) {
 }
 
 TEST(FileDiffText, PathIsTakenLiterallyNotAsAPattern) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.committed_repo("r", {{"*.txt", "1\n"}, {"other.txt", "1\n"}, {"-n", "1\n"}});
     write_file(repo + "/*.txt", "2\n");
@@ -74,6 +77,7 @@ TEST(FileDiffText, PathIsTakenLiterallyNotAsAPattern) {
 }
 
 TEST(FileDiffText, FailingGitGivesItsOwnMessage) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string unborn = box.unborn_repo("unborn");
     std::string repo = box.committed_repo("r", {{"f", "1\n"}});
@@ -97,6 +101,7 @@ TEST(FileDiffText, FailingGitGivesItsOwnMessage) {
 }
 
 TEST(LoadFileDiff, StoresTheTextOnceAndRequestsARepaint) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.committed_repo("r", {{"f", "1\n"}});
     write_file(repo + "/f", "2\n");

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "platform/process.h"
 
@@ -39,6 +39,8 @@ struct GitEnvironment {
 const GitEnvironment environment;
 
 }  // namespace
+
+bool git_found() { return platform::find_program("git").path.has_value(); }
 
 GitSandbox::GitSandbox() {
     root_ = make_temp_dir("orvane-git");

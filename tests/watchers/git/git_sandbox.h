@@ -2,6 +2,8 @@
 // folders pointed at a temporary folder and without the system config, so
 // nothing of the machine's own git setup reaches the tests.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +31,11 @@ public:
 private:
     std::filesystem::path root_;
 };
+
+// Whether git can be found on PATH (Wine's prefix has none).
+bool git_found();
+#define ORVANE_SKIP_WITHOUT_GIT() \
+    if (!orvane::test::git_found()) GTEST_SKIP() << "no git on this system's PATH"
 
 // Runs git with args in dir; fails the test when git fails. Returns stdout.
 std::string git(const std::string& dir, const std::vector<std::string>& args);

@@ -19,6 +19,7 @@ GitStatus status_of(const std::string& folder) {
 }
 
 TEST(ComputeGitStatus, CleanTree) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.committed_repo("clean", {{"a.txt", "one\n"}});
     GitStatus want;
@@ -28,6 +29,7 @@ TEST(ComputeGitStatus, CleanTree) {
 }
 
 TEST(ComputeGitStatus, EveryKindOfChangeWithLineTotals) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.committed_repo("work", {{"modified.txt", "a\nb\nc\n"},
                                                    {"staged.txt", "x\n"},
@@ -62,6 +64,7 @@ TEST(ComputeGitStatus, EveryKindOfChangeWithLineTotals) {
 }
 
 TEST(ComputeGitStatus, AheadAndBehindABareOrigin) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string seed = box.committed_repo("seed", {{"f", "0\n"}});
     std::string origin = box.root().string() + "/origin.git";
@@ -83,6 +86,7 @@ TEST(ComputeGitStatus, AheadAndBehindABareOrigin) {
 }
 
 TEST(ComputeGitStatus, TabInASubfolderSeesTheWholeRepository) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.committed_repo("sub", {{"top.txt", "1\n"}, {"deep/inner.txt", "1\n"}});
     write_file(repo + "/top.txt", "2\n");
@@ -95,6 +99,7 @@ TEST(ComputeGitStatus, TabInASubfolderSeesTheWholeRepository) {
 }
 
 TEST(ComputeGitStatus, RepositoryWithoutCommits) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.unborn_repo("unborn");
     GitStatus s = status_of(repo);

@@ -10,7 +10,7 @@
 
 #include "counting_repaint.h"
 #include "git_sandbox.h"
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "watchers/git/git_watcher.h"
 #include "watchers/git/watch_list.h"
 
@@ -20,6 +20,7 @@ namespace {
 using test::write_file;
 
 TEST(GitWatcherPass, StoresOnlyWhatChangedAndKeepsUnwatchedFolders) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string a = box.committed_repo("a", {{"f", "1\n"}});
     std::string b = box.committed_repo("b", {{"f", "1\n"}});
@@ -74,6 +75,7 @@ struct CountedGit {
 // git's answer depends on has changed, inside a repository or above a folder
 // that is outside one.
 TEST(GitWatcherPass, AsksGitOnlyWhenAFoldersInputsChanged) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.committed_repo("repo", {{"f", "1\n"}, {"sub/g", "1\n"}});
     std::string plain = box.dir("plain/deeper");

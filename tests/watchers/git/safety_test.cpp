@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "git_sandbox.h"
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "platform/process.h"
 #include "watchers/git/diff_loader.h"
 #include "watchers/git/git_watcher.h"
@@ -57,6 +57,7 @@ struct HostileRepo {
 };
 
 TEST(GitSafety, RepositoryCommandsNeverRun) {
+    ORVANE_SKIP_WITHOUT_GIT();
     HostileRepo h;
     h.expect_plain_git_runs({"status"}, "plain-fsmonitor");
     h.expect_plain_git_runs({"diff", "HEAD", "--", "f.txt"}, "plain-external");
@@ -79,6 +80,7 @@ TEST(GitSafety, RepositoryCommandsNeverRun) {
 // global configuration): one the repository redefines falls back to the
 // user's command, not to the repository's.
 TEST(GitSafety, TheUsersOwnFiltersStayInForce) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string repo = box.committed_repo("lfs-like", {{"f.txt", "1\n"}});
     std::string global = box.root().string() + "/global.gitconfig";

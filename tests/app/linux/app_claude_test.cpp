@@ -3,7 +3,7 @@
 // in a tab, and the end of the kill-all job. Every process here is the
 // test's own; `claude` on the tabs' PATH is a stand-in that records its
 // arguments.
-#include "support/env.h"
+#include "support/scoped_env.h"
 #include "app/state/app.h"
 
 #include <gtest/gtest.h>

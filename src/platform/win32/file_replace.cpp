@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/link_target.h"
 #include "platform/win32/error_text.h"
@@ -35,10 +36,41 @@ std::optional<std::string> write_fresh_file(const std::filesystem::path& temp, s
     return error_text(err);
 }
 
+// Replaces `target` by `temp` with POSIX semantics (Windows 10 1709 and
+// later, NTFS): this succeeds while readers hold the old file open, as a
+// rename does on Linux. False when the system or the volume cannot.
+bool posix_rename(const std::filesystem::path& temp, const std::filesystem::path& target) {
+    HANDLE h = ::CreateFileW(temp.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const std::wstring& name = target.native();
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::copy(name.begin(), name.end(), info->FileName);
+    // FileRenameInfoEx, which mingw-w64 declares only for a _WIN32_WINNT
+    // that no Windows has.
+    constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+    const bool ok = ::SetFileInformationByHandle(h, kRenameInfoEx, info, static_cast<DWORD>(buffer.size()));
+    ::CloseHandle(h);
+    return ok;
+}
+
 std::optional<std::string> rename_over(const std::filesystem::path& temp, const std::filesystem::path& target,
                                        DWORD flags) {
-    if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | flags)) return std::nullopt;
-    const DWORD err = ::GetLastError();
+    if (posix_rename(temp, target)) return std::nullopt;
+    // Without POSIX semantics a file another handle holds open (a reader,
+    // another instance replacing it at the same moment) cannot be replaced
+    // until that handle closes, a matter of milliseconds: the rename is
+    // tried again for a while before the save is reported as failed.
+    DWORD err = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | flags)) return std::nullopt;
+        err = ::GetLastError();
+        if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) break;
+        ::Sleep(5);
+    }
     ::DeleteFileW(temp.c_str());
     return error_text(err);
 }

@@ -74,6 +74,12 @@ export WINEPREFIX="$BUILD/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=
 grep -q '^"Graphics"="x11,null"' "$WINEPREFIX/user.reg" 2>/dev/null ||
   env -u DISPLAY wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1
 
+# A program that crashes ends there: Wine's automatic debugger would stay
+# behind, keep the prefix's server running and hold the test that crashed
+# until its time-out.
+grep -q '^"Debugger"="winedbg' "$WINEPREFIX/system.reg" 2>/dev/null &&
+  env -u DISPLAY wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
+
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$(pwd)/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DORVANE_THIRD_PARTY_DIR="$TP/src" -DORVANE_BENCH=OFF >/dev/null
 env -u DISPLAY cmake --build "$BUILD" -j "$(nproc)"

@@ -65,8 +65,8 @@ EOF
 
 [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$PACKAGES $HEADER_PACKAGES" ] || fetch_sources
 
-# The test executables are listed through Wine while they build: a private
-# prefix in the build tree, made once, without the Mono and Gecko prompts.
+# The tests run under Wine in a private prefix in the build tree, made once,
+# without the Mono and Gecko prompts.
 export WINEPREFIX="$BUILD/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || env -u DISPLAY wineboot -i >/dev/null 2>&1
 # Without a display Wine falls back to its null driver, so the tests of

@@ -129,6 +129,7 @@ std::string thread_names() {
 }
 
 TEST(RunGitWatcher, NamedThreadRepaintsOnlyAfterAPassThatChangedSomething) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string a = box.committed_repo("a", {{"f", "1\n"}});
     std::string b = box.committed_repo("b", {{"f", "1\n"}});

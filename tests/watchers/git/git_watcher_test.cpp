@@ -163,6 +163,7 @@ TEST(RunGitWatcher, NamedThreadRepaintsOnlyAfterAPassThatChangedSomething) {
 // folder outside any repository, which cannot be watched, is still looked
 // at every pass (so a repository made there shows).
 TEST(WatchGitFolders, WaitsOnRepositoriesAndLooksAtEverythingElse) {
+    ORVANE_SKIP_WITHOUT_GIT();
     test::GitSandbox box;
     std::string a = box.committed_repo("a", {{"src/deep/f", "1\n"}});
     std::string b = box.committed_repo("b", {{"f", "1\n"}});

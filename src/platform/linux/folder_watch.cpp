@@ -26,7 +26,7 @@ constexpr std::uint32_t kMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | 
                                 IN_EXCL_UNLINK;
 
 struct Root {
-    WatchedFolder spec;
+    WatchedFolder watched;
     bool alive = true;
     int root_wd = -1;
     std::vector<int> wds;  // every folder of the root, its own first
@@ -59,7 +59,7 @@ struct FolderWatch::State {
         dropped.erase(wd);
         owners[wd].push_back({&root, rel});
         root.wds.push_back(wd);
-        if (!root.spec.tree) return true;
+        if (!root.watched.tree) return true;
         std::error_code ec;
         fs::directory_iterator it(path, fs::directory_options::none, ec), end;
         if (ec) return true;  // gone meanwhile: the watch above saw that
@@ -69,7 +69,7 @@ struct FolderWatch::State {
             if (!it->is_directory(kind_ec) || it->is_symlink(kind_ec)) continue;
             const std::string name = it->path().filename().string();
             const std::string child = rel.empty() ? name : rel + "/" + name;
-            if (skipped(root.spec.skip, name, child)) continue;
+            if (skipped(root.watched.skip, name, child)) continue;
             if (!add_folder(root, it->path(), child)) return false;
         }
         return true;
@@ -106,7 +106,7 @@ struct FolderWatch::State {
         if (e.mask & IN_Q_OVERFLOW) {
             // Folders made meanwhile may have gone unwatched: every tree is set again.
             for (auto& r : roots)
-                if (r->spec.tree) r->alive = false;
+                if (r->watched.tree) r->alive = false;
             changed = true;
             return;
         }
@@ -129,10 +129,10 @@ struct FolderWatch::State {
         const std::string name = e.name;
         for (const auto& o : list) {
             Root& root = *o.root;
-            if (!root.spec.tree || !root.alive) continue;
+            if (!root.watched.tree || !root.alive) continue;
             const std::string child = o.rel.empty() ? name : o.rel + "/" + name;
-            if (skipped(root.spec.skip, name, child)) continue;
-            if (!add_folder(root, root.spec.path / child, child)) root.alive = false;
+            if (skipped(root.watched.skip, name, child)) continue;
+            if (!add_folder(root, root.watched.path / child, child)) root.alive = false;
         }
     }
 
@@ -167,7 +167,7 @@ WatchUpdate FolderWatch::watch(const std::vector<WatchedFolder>& folders) {
     // events and a reused watch number is not taken for a dropped one.
     s.pending = s.drain() || s.pending;
     for (auto it = s.roots.begin(); it != s.roots.end();) {
-        const bool wanted = std::find(folders.begin(), folders.end(), (*it)->spec) != folders.end();
+        const bool wanted = std::find(folders.begin(), folders.end(), (*it)->watched) != folders.end();
         if (wanted && (*it)->alive) {
             ++it;
             continue;
@@ -177,14 +177,14 @@ WatchUpdate FolderWatch::watch(const std::vector<WatchedFolder>& folders) {
     }
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const auto& f = folders[i];
-        const bool standing = std::any_of(s.roots.begin(), s.roots.end(), [&](const auto& r) { return r->spec == f; });
+        const bool standing = std::any_of(s.roots.begin(), s.roots.end(), [&](const auto& r) { return r->watched == f; });
         if (standing) continue;
         if (s.fd < 0) {
             out.refused.push_back(i);
             continue;
         }
         auto root = std::make_unique<Root>();
-        root->spec = f;
+        root->watched = f;
         if (!s.add_folder(*root, f.path, {})) {
             s.release(*root);
             out.refused.push_back(i);

@@ -18,7 +18,7 @@ constexpr DWORD kFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_
 // A change handle watches a whole tree or one folder; it cannot leave parts
 // of a tree out, so changes in what `skip` names wake the wait as well.
 struct Root {
-    WatchedFolder spec;
+    WatchedFolder watched;
     HANDLE handle = INVALID_HANDLE_VALUE;
     FileStamp identity;  // the folder the handle watches, which may be moved away
 };
@@ -48,9 +48,9 @@ WatchUpdate FolderWatch::watch(const std::vector<WatchedFolder>& folders) {
     State& s = *state_;
     WatchUpdate out;
     for (auto it = s.roots.begin(); it != s.roots.end();) {
-        const bool wanted = std::find(folders.begin(), folders.end(), it->spec) != folders.end();
+        const bool wanted = std::find(folders.begin(), folders.end(), it->watched) != folders.end();
         // A folder removed, or moved away and replaced, is watched again.
-        if (wanted && same_folder(it->identity, file_stamp(it->spec.path))) {
+        if (wanted && same_folder(it->identity, file_stamp(it->watched.path))) {
             ++it;
             continue;
         }
@@ -59,7 +59,7 @@ WatchUpdate FolderWatch::watch(const std::vector<WatchedFolder>& folders) {
     }
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const auto& f = folders[i];
-        if (std::any_of(s.roots.begin(), s.roots.end(), [&](const Root& r) { return r.spec == f; })) continue;
+        if (std::any_of(s.roots.begin(), s.roots.end(), [&](const Root& r) { return r.watched == f; })) continue;
         auto identity = file_stamp(f.path);
         if (!identity || s.roots.size() >= MAXIMUM_WAIT_OBJECTS) {
             out.refused.push_back(i);
@@ -96,7 +96,7 @@ bool FolderWatch::wait(std::chrono::milliseconds timeout) {
     // next watch sets it again or refuses it.
     for (auto it = s.roots.begin(); it != s.roots.end();) {
         if (::WaitForSingleObject(it->handle, 0) == WAIT_OBJECT_0 &&
-            (!::FindNextChangeNotification(it->handle) || !same_folder(it->identity, file_stamp(it->spec.path)))) {
+            (!::FindNextChangeNotification(it->handle) || !same_folder(it->identity, file_stamp(it->watched.path)))) {
             State::close(*it);
             it = s.roots.erase(it);
         } else {

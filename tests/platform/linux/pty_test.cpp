@@ -14,41 +14,18 @@
 
 #include "platform/linux/proc_stat.h"
 #include "support/temp_dir.h"
+#include "support/pty_session.h"
 
 using namespace orvane::platform;
+using orvane::test::PtySession;
+using orvane::test::read_to_end;
+using orvane::test::start_in_pty;
 using namespace std::chrono_literals;
 
 namespace {
 
-struct Started {
-    PtyPair pair;
-    std::unique_ptr<PtyChild> child;
-    std::unique_ptr<PtyReader> reader;
-};
-
-Started start(PtyCommand cmd, PtySize size = {}) {
-    std::string error;
-    auto pair = open_pty(size, error);
-    EXPECT_TRUE(pair) << error;
-    Started s{std::move(*pair), nullptr, nullptr};
-    s.child = s.pair.slave->spawn(cmd, error);
-    EXPECT_TRUE(s.child) << error;
-    s.pair.slave.reset();
-    s.reader = s.pair.master->take_reader(error);
-    return s;
-}
-
-// Everything until the output ends; fails the test if it does not end soon.
-std::string read_to_end(PtyReader& r, std::chrono::seconds limit = 10s) {
-    auto done = std::async(std::launch::async, [&r] {
-        std::string out;
-        char buf[4096];
-        for (long n; (n = r.read(buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-        return out;
-    });
-    EXPECT_EQ(done.wait_for(limit), std::future_status::ready) << "the output did not end";
-    return done.get();
-}
+// How long a test waits for the output to end.
+constexpr std::chrono::seconds kOutputEnds = 10s;
 
 PtyCommand sh(const std::string& script) {
     PtyCommand c("sh");
@@ -70,9 +47,9 @@ TEST(Pty, OutputSizeEnvironmentAndFolder) {
     cmd.env_set("ORVANE_PTY_SET", "value");
     cmd.env_remove("ORVANE_PTY_REMOVED");
     cmd.set_cwd("/tmp");
-    auto s = start(cmd, {30, 120});
+    auto s = start_in_pty(cmd, {30, 120});
     ASSERT_TRUE(s.child->pid());
-    std::string out = read_to_end(*s.reader);
+    std::string out = read_to_end(*s.reader, kOutputEnds);
     EXPECT_NE(out.find("30 120\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find("value-unset\r\n"), std::string::npos) << out;
     EXPECT_NE(out.find("/tmp\r\n"), std::string::npos) << out;
@@ -88,7 +65,7 @@ TEST(Pty, LongOutputArrivesWholeInOrderWhateverTheBufferSize) {
     // inside a piece of it.
     for (std::size_t size : {std::size_t(4096), std::size_t(5000), std::size_t(65536)}) {
         SCOPED_TRACE(size);
-        auto s = start(sh("seq 1 40000"));
+        auto s = start_in_pty(sh("seq 1 40000"));
         constexpr char kGuard = '\x5a';
         std::vector<char> buf(size + 64, kGuard);
         std::string out;
@@ -103,7 +80,7 @@ TEST(Pty, LongOutputArrivesWholeInOrderWhateverTheBufferSize) {
 }
 
 TEST(Pty, ResizeReachesTheProgramAndInputIsWritten) {
-    auto s = start(sh("read line; stty size; echo got:$line"));
+    auto s = start_in_pty(sh("read line; stty size; echo got:$line"));
     std::string error;
     ASSERT_TRUE(s.pair.master->resize({40, 100}));
     auto w = s.pair.master->take_writer(error);
@@ -111,15 +88,15 @@ TEST(Pty, ResizeReachesTheProgramAndInputIsWritten) {
     EXPECT_FALSE(s.pair.master->take_writer(error)) << "the writer is taken once";
     EXPECT_FALSE(error.empty());
     ASSERT_TRUE(w->write_all("abc\r", 4));
-    std::string out = read_to_end(*s.reader);
+    std::string out = read_to_end(*s.reader, kOutputEnds);
     EXPECT_NE(out.find("40 100"), std::string::npos) << out;
     EXPECT_NE(out.find("got:abc"), std::string::npos) << out;
 }
 
 TEST(Pty, OutputEndsWhenTheShellExitsThoughABackgroundChildHoldsTheTerminal) {
     // The background sleep ignores the hang-up and keeps the slave open.
-    auto s = start(sh("trap '' HUP; sleep 1000 & echo bg:$!; echo last-words"));
-    std::string out = read_to_end(*s.reader);
+    auto s = start_in_pty(sh("trap '' HUP; sleep 1000 & echo bg:$!; echo last-words"));
+    std::string out = read_to_end(*s.reader, kOutputEnds);
     EXPECT_NE(out.find("last-words"), std::string::npos) << "output before exit is drained: " << out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex("bg:([0-9]+)"))) << out;
@@ -132,8 +109,8 @@ TEST(Pty, OutputEndsWhenTheShellExitsThoughABackgroundChildHoldsTheTerminal) {
 }
 
 TEST(Pty, OutputEndsWhenTheShellExitsThoughABackgroundChildKeepsWriting) {
-    auto s = start(sh("trap '' HUP; echo bg:$$; yes spam & echo bg:$!; sleep 0.2"));
-    std::string out = read_to_end(*s.reader);
+    auto s = start_in_pty(sh("trap '' HUP; echo bg:$$; yes spam & echo bg:$!; sleep 0.2"));
+    std::string out = read_to_end(*s.reader, kOutputEnds);
     const std::string head = out.substr(0, 200);
     const std::regex bg("bg:([0-9]+)");
     std::sregex_iterator it(head.begin(), head.end(), bg), end;
@@ -148,7 +125,7 @@ TEST(Pty, OutputEndsWhenTheShellExitsThoughABackgroundChildKeepsWriting) {
 }
 
 TEST(Pty, ReleasingTheMasterEndsAPendingRead) {
-    auto s = start(sh("sleep 1000"));
+    auto s = start_in_pty(sh("sleep 1000"));
     auto pid = *s.child->pid();
     auto reading = std::async(std::launch::async, [&] {
         char buf[64];
@@ -191,15 +168,15 @@ TEST(Pty, TheShellIsNotTakenFromTheStartFolder) {
     ::setenv("PATH", (".:" + old).c_str(), 1);
     auto cmd = sh("echo real");
     cmd.set_cwd(box.str());
-    auto s = start(cmd);
+    auto s = start_in_pty(cmd);
     ::setenv("PATH", old.c_str(), 1);
-    EXPECT_EQ(read_to_end(*s.reader).find("planted"), std::string::npos);
+    EXPECT_EQ(read_to_end(*s.reader, kOutputEnds).find("planted"), std::string::npos);
 }
 
 TEST(Pty, ProgramsInheritNoOtherConsole) {
-    auto first = start(sh("sleep 1000"));
-    auto second = start(sh("for f in /proc/$$/fd/*; do readlink \"$f\"; done"));
-    std::string out = read_to_end(*second.reader);
+    auto first = start_in_pty(sh("sleep 1000"));
+    auto second = start_in_pty(sh("for f in /proc/$$/fd/*; do readlink \"$f\"; done"));
+    std::string out = read_to_end(*second.reader, kOutputEnds);
     EXPECT_EQ(out.find("ptmx"), std::string::npos) << out;
     std::set<std::string> terminals;
     const std::regex pts("/dev/pts/[0-9]+");

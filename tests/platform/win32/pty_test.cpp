@@ -13,42 +13,19 @@
 #include "platform/system.h"
 #include "platform/win32/base_environment.h"
 #include "platform/win32/wide_text.h"
+#include "support/pty_session.h"
 
 using namespace orvane::platform;
+using orvane::test::PtySession;
+using orvane::test::read_to_end;
+using orvane::test::start_in_pty;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Started {
-    PtyPair pair;
-    std::unique_ptr<PtyChild> child;
-    std::unique_ptr<PtyReader> reader;
-};
-
-Started start(PtyCommand cmd, PtySize size = {}) {
-    std::string error;
-    auto pair = open_pty(size, error);
-    EXPECT_TRUE(pair) << error;
-    Started s{std::move(*pair), nullptr, nullptr};
-    s.child = s.pair.slave->spawn(cmd, error);
-    EXPECT_TRUE(s.child) << error;
-    s.pair.slave.reset();
-    s.reader = s.pair.master->take_reader(error);
-    return s;
-}
-
-// Everything until the output ends; fails the test if it does not end soon.
-std::string read_to_end(PtyReader& r, std::chrono::seconds limit = 60s) {
-    auto out = std::make_shared<std::string>();
-    auto done = std::async(std::launch::async, [&r, out] {
-        char buf[4096];
-        for (long n; (n = r.read(buf, sizeof buf)) > 0;) out->append(buf, static_cast<size_t>(n));
-    });
-    EXPECT_EQ(done.wait_for(limit), std::future_status::ready) << "the output did not end";
-    done.wait();
-    return *out;
-}
+// How long a test waits for the output to end: Wine's console host is slow to end its output.
+constexpr std::chrono::seconds kOutputEnds = 60s;
 
 PtyCommand cmd(const std::string& line) {
     PtyCommand c("cmd.exe");
@@ -83,11 +60,11 @@ TEST(Pty, OutputEnvironmentFolderAndExitStatus) {
     c.env_set("ORVANE_PTY_SET", "value");  // one name whatever its case
     c.env_remove("Orvane_Pty_Removed");
     c.set_cwd(utf8_from_wide(dir.wstring()));
-    Started s = start(c);
+    PtySession s = start_in_pty(c);
     ASSERT_TRUE(s.child && s.reader);
     EXPECT_TRUE(s.child->pid());
     EXPECT_TRUE(s.child->start_time());
-    const std::string out = read_to_end(*s.reader);
+    const std::string out = read_to_end(*s.reader, kOutputEnds);
     std::wstring d = dir.wstring();
     while (d.size() > 3 && d.back() == L'\\') d.pop_back();
     EXPECT_NE(out.find(utf8_from_wide(d)), std::string::npos) << out;
@@ -103,9 +80,9 @@ TEST(Pty, StartsInTheProfileFolderAndKeepsAFailureStatus) {
     SKIP_WITHOUT_CONSOLE_OUTPUT();
     const auto home = home_dir();
     ASSERT_TRUE(home);
-    Started s = start(cmd("cd & exit -1073741515"));
+    PtySession s = start_in_pty(cmd("cd & exit -1073741515"));
     ASSERT_TRUE(s.child && s.reader);
-    const std::string out = read_to_end(*s.reader);
+    const std::string out = read_to_end(*s.reader, kOutputEnds);
     EXPECT_NE(out.find(path_to_utf8(*home)), std::string::npos) << out;
     EXPECT_EQ(s.child->exit_status(), static_cast<int>(0xC0000135u));
 }
@@ -115,7 +92,7 @@ TEST(Pty, InputIsWrittenAndKillEndsTheOutput) {
     PtyCommand c("cmd.exe");
     c.arg("/d");
     c.arg("/q");
-    Started s = start(c);
+    PtySession s = start_in_pty(c);
     ASSERT_TRUE(s.child && s.reader);
     std::string error;
     auto writer = s.pair.master->take_writer(error);
@@ -134,7 +111,7 @@ TEST(Pty, InputIsWrittenAndKillEndsTheOutput) {
     EXPECT_NE(out.find("typed-Windows_NT"), std::string::npos) << out;
     EXPECT_EQ(s.child->exit_status(), std::nullopt);
     EXPECT_TRUE(s.child->kill());
-    read_to_end(*s.reader);
+    read_to_end(*s.reader, kOutputEnds);
 }
 
 // Resizing reaches the console host; Wine's host ignores the call.
@@ -155,7 +132,7 @@ TEST(Pty, ResizeIsKept) {
 // The master can go first: the pending read ends, the program with it.
 TEST(Pty, ReleasingTheMasterEndsAPendingRead) {
     // Waits for a line of input, printing nothing.
-    Started s = start(cmd("set /p x="));
+    PtySession s = start_in_pty(cmd("set /p x="));
     ASSERT_TRUE(s.child && s.reader);
     auto pending = std::async(std::launch::async, [&] {
         char buf[4096];

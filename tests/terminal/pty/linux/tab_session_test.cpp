@@ -196,13 +196,19 @@ TEST_F(TabSessionTest, AQueryFloodCannotDelayCtrlC) {
     write_to_tab(tab, "yes $'\\e[6n' | tr -d '\\n'\r");
     std::this_thread::sleep_for(1500ms);
     write_to_tab(tab, "\x03");
-    // Replies still on their way land on bash's line: the first Enter runs
-    // them as a command, then the shell takes a command again.
-    std::this_thread::sleep_for(1000ms);
-    write_to_tab(tab, "\r");
-    std::this_thread::sleep_for(300ms);
-    write_to_tab(tab, "echo after-$((6*7))\r");
-    EXPECT_TRUE(eventually([&] { return screen_has(tab, "after-42"); }, 20s));
+    // Output that stops for a while: the flood has ended (it would not
+    // without the Ctrl+C) and bash has echoed the replies still on their way.
+    ASSERT_TRUE(eventually([&] { return SessionClock::now() - shared_copy(tab).last_output > 500ms; }))
+        << "the flood goes on after Ctrl+C";
+    // Late replies may still land on bash's line; Ctrl+U clears it before
+    // each try, and the shell soon takes a command again.
+    EXPECT_TRUE(eventually(
+        [&] {
+            write_to_tab(tab, "\x15" "echo after-$((6*7))\r");
+            return eventually([&] { return screen_has(tab, "after-42"); }, 1s);
+        },
+        20s))
+        << screen_text(tab);
 }
 
 // A synchronized update that is opened and never closed holds the output

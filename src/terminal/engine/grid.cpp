@@ -55,7 +55,7 @@ void put_run(uint8_t* at, std::uint32_t end, std::uint64_t colours, std::uint32_
 }  // namespace
 
 void Row::settle() const {
-    std::fill(cells_.begin() + used_, cells_.begin() + stale_, tail_);
+    blank_stale(stale_);
     stale_ = 0;
 }
 
@@ -103,22 +103,17 @@ void Row::write_ascii_tracked(std::size_t col, const uint8_t* s, std::size_t n, 
             print_run(col + n, cv, rv);
         }
     }
-    if (col + n > used_) {
-        // Cells cleared lazily need blanking only where this write skips them.
-        if (stale_ > used_) {
-            if (col > used_)
-                std::fill(cells_.begin() + used_, cells_.begin() + std::ptrdiff_t(std::min<std::size_t>(col, stale_)),
-                          tail_);
-            if (stale_ <= col + n) stale_ = 0;
-        }
-        used_ = std::uint32_t(col + n);
-    }
+    if (col + n > used_) mark_written(col, n);
     Cell* c = cells_.data() + col;
     Cell t = pen;
     for (std::size_t j = 0; j < n; ++j) {
         t.ch = s[j];
         c[j] = t;
     }
+}
+
+void Row::blank_stale(std::size_t to) const {
+    std::fill(cells_.begin() + used_, cells_.begin() + std::ptrdiff_t(std::min<std::size_t>(to, stale_)), tail_);
 }
 
 void Row::reset(const Cell& blank) {

@@ -53,6 +53,14 @@ public:
         return std::span<Cell>(cells_.data() + from, n);
     }
     Cell& edit(std::size_t col) { return edit(col, 1)[0]; }
+    // Cells [from, from + n) for a caller that writes every one of them and
+    // reads none: what they held is not restored first.
+    Cell* overwrite(std::size_t from, std::size_t n) {
+        if (form_ != Form::Cells) unpack();
+        plain_ = false;
+        if (from + n > used_) mark_written(from, n);
+        return cells_.data() + from;
+    }
     // Writes n printable ASCII characters in `pen` (which carries no
     // structural flags) from col on.
     void write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
@@ -117,6 +125,16 @@ private:
     bool pack_cells(const uint8_t* plain_text = nullptr);
     void print_run(std::size_t end, std::uint64_t colours, std::uint32_t rest);
     void write_ascii_tracked(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen);
+    // Cells [from, from + n), which reach past the written part, count as
+    // written; the cells skipped before them that were cleared lazily are blanked.
+    void mark_written(std::size_t from, std::size_t n) {
+        if (stale_ > used_) {
+            if (from > used_) blank_stale(from);
+            if (stale_ <= from + n) stale_ = 0;
+        }
+        used_ = std::uint32_t(from + n);
+    }
+    void blank_stale(std::size_t to) const;  // cells [used_, to) cleared lazily become the tail
     uint8_t* packed_buffer(std::size_t bytes);
     void unpack() const;
     void settle() const;                  // blanks the cells cleared lazily

@@ -11,6 +11,8 @@ constexpr uint8_t BEL = 0x07;
 constexpr uint8_t CAN = 0x18;
 constexpr uint8_t SUB = 0x1a;
 constexpr char32_t kReplacement = 0xfffd;
+// Decoded characters handed over in one call at most.
+constexpr std::size_t kTextRun = 128;
 
 // A well-formed sequence of two to four bytes held whole from p: its length
 // (with the character in cp), or 0 to leave it to the byte-wise decoder.
@@ -35,6 +37,24 @@ inline std::size_t decode_whole(const uint8_t* p, std::size_t avail, char32_t& c
         }
     }
     return 0;
+}
+// Hands over the characters held whole from p[i] (the first already
+// decoded) in runs; returns the index past them. Kept apart from the state
+// machine's loop, which stays as small for other text.
+[[gnu::noinline]] std::size_t print_decoded(ParserSink& sink, const uint8_t* p, std::size_t i, std::size_t n,
+                                            char32_t cp, std::size_t len) {
+    char32_t run[kTextRun];
+    std::size_t k = 0;
+    do {
+        run[k++] = cp;
+        i += len;
+        if (k == kTextRun) {
+            sink.print_text(run, k);
+            k = 0;
+        }
+    } while (i < n && p[i] >= 0xc2 && (len = decode_whole(p + i, n - i, cp)) != 0);
+    if (k > 0) sink.print_text(run, k);
+    return i;
 }
 }  // namespace
 
@@ -196,10 +216,7 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
                     ++i;
                     continue;
                 }
-                do {
-                    sink.print(cp);
-                    i += len;
-                } while (i < n && p[i] >= 0xc2 && (len = decode_whole(p + i, n - i, cp)) != 0);
+                i = print_decoded(sink, p, i, n, cp, len);
                 continue;
             }
             ++i;

@@ -39,6 +39,9 @@ class ParserSink {
 public:
     virtual void print_ascii(const uint8_t* s, std::size_t n) = 0;
     virtual void print(char32_t c) = 0;  // one decoded character (U+FFFD for invalid UTF-8)
+    // Decoded characters that came one after another (non-ASCII text comes
+    // in runs too, so a line of it costs one call rather than one per character).
+    virtual void print_text(const char32_t* s, std::size_t n) = 0;
     virtual void execute(uint8_t control) = 0;
     virtual void esc_dispatch(const uint8_t* intermediates, std::size_t n_inter, uint8_t final) = 0;
     // Returns true to stop the parser right after this sequence (a

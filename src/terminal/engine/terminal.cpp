@@ -230,6 +230,65 @@ char32_t Terminal::translate(char32_t c) {
 
 void Terminal::print(char32_t c) { put_char(translate(c)); }
 
+void Terminal::print_text(const char32_t* s, std::size_t n) {
+    // Characters from U+0080 on change only through a single shift or the
+    // DEC graphics in GR; insert mode moves the line for each character.
+    if (charsets_.single_shift != 0xff || charsets_.g[charsets_.right] == '0' || modes_.insert) {
+        for (std::size_t i = 0; i < n; ++i) print(s[i]);
+        return;
+    }
+    Grid& g = grid();
+    Cell narrow = pen_;
+    narrow.flags &= uint16_t(~flags::Structural);
+    Cell wide = narrow;
+    wide.flags |= flags::WideChar;
+    Cell spacer = narrow;
+    spacer.ch = U' ';
+    spacer.flags |= flags::WideCharSpacer;
+    uint8_t widths[128];
+    std::size_t i = 0;
+    while (i < n) {
+        if (!cursor_.wrap_pending) {
+            // The characters that fit the line from the cursor, each one or
+            // two columns wide, are written together: only the cells at
+            // either end can cut a wide character already there.
+            Row& row = g[int64_t(cursor_.line)];
+            const std::size_t cols =
+                row.line_size == LineSize::Single ? g.columns() : std::max<std::size_t>(g.columns() / 2, 1);
+            const std::size_t start = cursor_.col;
+            std::size_t end = start, j = i;
+            for (; j < n && j - i < sizeof widths; ++j) {
+                const int w = char_width(s[j]);
+                if (w <= 0 || end + std::size_t(w) > cols) break;
+                widths[j - i] = uint8_t(w);
+                end += std::size_t(w);
+            }
+            if (j > i) {
+                write_span(row, start, end - start);
+                Cell* out = row.overwrite(start, end - start);
+                for (std::size_t k = i; k < j; ++k) {
+                    if (widths[k - i] == 2) {
+                        wide.ch = s[k];
+                        out[0] = wide;
+                        out[1] = spacer;
+                        out += 2;
+                    } else {
+                        narrow.ch = s[k];
+                        *out++ = narrow;
+                    }
+                }
+                last_printed_ = s[j - 1];
+                advance_after_print(end, cols);
+                i = j;
+                continue;
+            }
+        }
+        // A pending wrap, a zero-width character, a control or one that
+        // does not fit takes the path of a single character.
+        put_char(s[i++]);
+    }
+}
+
 void Terminal::put_char(char32_t c) {
     int w = char_width(c);
     if (w < 0) return;

@@ -170,6 +170,7 @@ private:
     ParserSink& sink() { return *this; }
     void print_ascii(const uint8_t* s, std::size_t n) override;
     void print(char32_t c) override;
+    void print_text(const char32_t* s, std::size_t n) override;  // non-ASCII characters
     char32_t translate(char32_t c);  // through the set in GL or GR (and a single shift)
     void put_char(char32_t c);       // a translated character at the cursor
     void execute(uint8_t byte) override;

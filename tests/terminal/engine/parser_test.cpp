@@ -21,6 +21,9 @@ struct RecordingSink : ParserSink {
         std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
         calls.push_back(std::string("char ") + buf);
     }
+    void print_text(const char32_t* s, std::size_t n) override {
+        for (std::size_t i = 0; i < n; ++i) print(s[i]);
+    }
     void execute(uint8_t b) override { calls.push_back("ctl " + std::to_string(b)); }
     void esc_dispatch(const uint8_t* in, std::size_t n, uint8_t final) override {
         calls.push_back("esc " + std::string(reinterpret_cast<const char*>(in), n) + char(final));
@@ -101,6 +104,24 @@ TEST(ParserAlone, DecodesUtf8AlikeWholeAndByteByByte) {
         EXPECT_EQ(a.joined(), c.calls) << c.input;
         EXPECT_EQ(b.joined(), c.calls) << c.input;
     }
+}
+
+// A run of characters longer than the parser hands over at once arrives
+// whole and in order.
+TEST(ParserAlone, HandsOnALongRunOfCharactersWhole) {
+    std::string input, expected;
+    for (char32_t c = 0x4e00; c < 0x4e00 + 300; ++c) {
+        input += char(0xe0 | (c >> 12));
+        input += char(0x80 | ((c >> 6) & 0x3f));
+        input += char(0x80 | (c & 0x3f));
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
+        expected += (expected.empty() ? "char " : "|char ") + std::string(buf);
+    }
+    Parser parser;
+    RecordingSink sink;
+    feed(parser, sink, input + "x");
+    EXPECT_EQ(sink.joined(), expected + "|text x");
 }
 
 TEST(ParserAlone, StopsAfterASequenceTheSinkAsksToStopAt) {

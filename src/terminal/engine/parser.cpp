@@ -1,5 +1,6 @@
 #include "terminal/engine/parser.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,12 @@ constexpr uint8_t SUB = 0x1a;
 constexpr char32_t kReplacement = 0xfffd;
 // Decoded characters handed over in one call at most.
 constexpr std::size_t kTextRun = 128;
+
+// Byte k of a word read from memory in bits 8k..8k+7, on any byte order.
+inline std::uint64_t le64(std::uint64_t x) {
+    if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(x);
+    return x;
+}
 
 // A well-formed sequence of two to four bytes held whole from p: its length
 // (with the character in cp), or 0 to leave it to the byte-wise decoder.
@@ -134,45 +141,48 @@ void Parser::utf8_byte(ParserSink& sink, uint8_t b) {
     if (--u_need_ == 0) sink.print(char32_t(u_cp_));
 }
 
-std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size_t n) {
-    // Locals rather than members, so the loop keeps them in registers.
+inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size_t n) {
+    // Locals rather than members, so the loop keeps them in registers. Each
+    // parameter's digits are read in their own loop up to the byte after them.
     std::size_t j = from;
+    if (j >= n) return 0;
+    uint8_t c = p[j];
     uint8_t prefix = 0;
-    if (j < n && p[j] >= 0x3c && p[j] <= 0x3f) prefix = p[j++];
-    uint32_t cur = 0, sub_mask = 0;
-    uint8_t count = 0;
-    bool started = false, next_sub = false;
-    auto push = [&] {
-        if (count < Params::kMax) {
-            params_.value[count] = uint16_t(cur);
-            if (next_sub) sub_mask |= 1u << count;
-            ++count;
-        }
-        cur = 0;
-    };
-    for (; j < n; ++j) {
-        const uint8_t c = p[j];
-        if (unsigned(c - '0') <= 9u) {
-            cur = cur * 10 + (c - '0');
-            if (cur > 0xffff) cur = 0xffff;
-            started = true;
-        } else if (c == ';' || c == ':') {
-            push();
+    if (c >= 0x3c && c <= 0x3f) {
+        prefix = c;
+        if (++j >= n) return 0;
+        c = p[j];
+    }
+    uint32_t sub_mask = 0;
+    unsigned count = 0;
+    if (c < 0x40) {
+        bool next_sub = false;
+        for (;;) {
+            uint32_t v = 0;
+            while (unsigned(c - '0') <= 9u) {
+                v = v * 10 + (c - '0');
+                v = v > 0xffff ? 0xffff : v;
+                if (++j >= n) return 0;
+                c = p[j];
+            }
+            if (count < Params::kMax) {
+                params_.value[count] = uint16_t(v);
+                sub_mask |= uint32_t(next_sub) << count;
+                ++count;
+            }
+            if (c != ';' && c != ':') break;
             next_sub = c == ':';
-            started = true;
-        } else if (c >= 0x40 && c < 0x7f) {
-            if (started) push();
-            params_.count = count;
-            params_.sub_mask = sub_mask;
-            prefix_ = prefix;
-            n_inter_ = 0;
-            inter_overflow_ = false;
-            return j;
-        } else {
-            return 0;
+            if (++j >= n) return 0;
+            c = p[j];
         }
     }
-    return 0;
+    if (c < 0x40 || c >= 0x7f) return 0;
+    params_.count = uint8_t(count);
+    params_.sub_mask = sub_mask;
+    prefix_ = prefix;
+    n_inter_ = 0;
+    inter_overflow_ = false;
+    return j;
 }
 
 std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
@@ -192,17 +202,26 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
             }
             if (b >= 0x20 && b < 0x7f) {
                 std::size_t j = i + 1;
-                // Eight bytes at a time while all are printable.
+                // Eight bytes at a time; the lowest flagged byte of a word is
+                // exactly the first one that is not printable (the borrows and
+                // carries of the tests only reach bytes above a flagged one).
+                bool found = false;
                 while (j + 8 <= n) {
                     std::uint64_t x;
                     std::memcpy(&x, p + j, 8);
+                    x = le64(x);
                     constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
                     const std::uint64_t below_space = (x - 0x20 * ones) & ~x & highs;
                     const std::uint64_t above_tilde = ((x + ones) | x) & highs;
-                    if (below_space | above_tilde) break;
+                    if (const std::uint64_t stop = below_space | above_tilde) {
+                        j += std::size_t(std::countr_zero(stop)) >> 3;
+                        found = true;
+                        break;
+                    }
                     j += 8;
                 }
-                while (j < n && p[j] >= 0x20 && p[j] < 0x7f) ++j;
+                if (!found)
+                    while (j < n && p[j] >= 0x20 && p[j] < 0x7f) ++j;
                 sink.print_ascii(p + i, j - i);
                 i = j;
                 continue;

@@ -124,6 +124,60 @@ TEST(ParserAlone, HandsOnALongRunOfCharactersWhole) {
     EXPECT_EQ(sink.joined(), expected + "|text x");
 }
 
+// A sequence held whole in one buffer is read in one pass; fed a byte at a
+// time it goes through the state machine. Both must hand on the same thing.
+TEST(ParserAlone, ReadsSequencesAlikeWholeAndByteByByte) {
+    const std::string many_params = [] {
+        std::string s = "\x1b[";
+        for (int i = 1; i <= 40; ++i) s += std::to_string(i) + ";";
+        return s + "m";
+    }();
+    std::string many_calls = "csi ";
+    for (int i = 1; i <= 32; ++i) many_calls += (i > 1 ? ";" : "") + std::to_string(i);
+    many_calls += "m";
+    struct Case {
+        std::string input;
+        std::string calls;
+    } cases[] = {
+        {"\x1b[m\x1b[0m\x1b[;m\x1b[1;m", "csi m|csi 0m|csi 0;0m|csi 1;0m"},
+        {"\x1b[38;2;255;128;0mx", "csi 38;2;255;128;0m|text x"},
+        {"\x1b[38:2::1:2:3m", "csi 38:2:0:1:2:3m"},
+        {"\x1b[4:3;1:2m", "csi 4:3;1:2m"},
+        {"\x1b[65535;65536;4294967296;000000000000000000007m", "csi 65535;65535;65535;7m"},
+        {"\x1b[?25;1049l\x1b[>c\x1b[=5u", "csi ?25;1049l|csi >c|csi =5u"},
+        {"\x1b[1?m\x1b[2;<3mx", "text x"},  // a private marker after a parameter voids the sequence
+        {"\x1b[3\r;4Hx", "ctl 13|csi 3;4H|text x"},
+        {"\x1b[1 q\x1b[!p\x1b[1$p", "csi 1 q|csi !p|csi 1$p"},
+        {many_params, many_calls},  // values past the 32nd are dropped
+    };
+    for (const auto& c : cases) {
+        Parser whole, bytes;
+        RecordingSink a, b;
+        feed(whole, a, c.input);
+        for (char ch : c.input) feed(bytes, b, std::string_view(&ch, 1));
+        EXPECT_EQ(a.joined(), c.calls) << c.input;
+        EXPECT_EQ(b.joined(), c.calls) << c.input;
+    }
+}
+
+// A run of printable text ends exactly at the first byte that is not
+// printable, wherever it falls within the eight bytes read at once.
+TEST(ParserAlone, EndsTextRunsAtTheFirstByteThatIsNotText) {
+    const char stops[] = {'\x1f', '\x7f', '\x80', '\xff', '\x1b', '\0'};
+    for (char stop : stops) {
+        for (std::size_t len = 1; len <= 20; ++len) {
+            std::string text(len, 'a');
+            for (std::size_t k = 0; k < len; ++k) text[k] = char(' ' + k % 95);
+            std::string input = text + stop + "0123456789";
+            Parser parser;
+            RecordingSink sink;
+            feed(parser, sink, input);
+            ASSERT_FALSE(sink.calls.empty());
+            EXPECT_EQ(sink.calls[0], "text " + text) << int(stop) << " after " << len;
+        }
+    }
+}
+
 TEST(ParserAlone, StopsAfterASequenceTheSinkAsksToStopAt) {
     Parser parser;
     RecordingSink sink;

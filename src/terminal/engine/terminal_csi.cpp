@@ -55,6 +55,12 @@ void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t f
 
 bool Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inter, std::size_t n_inter,
                             uint8_t final) {
+    // SGR is most of what programs send: straight to the pen.
+    if (final == 'm' && (prefix | n_inter) == 0) {
+        last_printed_ = 0;
+        select_graphic_rendition(p);
+        return false;
+    }
     csi_apply(p, prefix, inter, n_inter, final);
     const bool opened = sync_opened_;
     sync_opened_ = false;

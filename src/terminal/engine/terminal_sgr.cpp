@@ -45,10 +45,12 @@ void Terminal::select_graphic_rendition(const Params& p) {
         pen_ = Cell{};
         return;
     }
+    // Most lists have no sub-parameters: they skip every look at the mask.
+    const bool subs = p.sub_mask != 0;
     uint16_t& f = pen_.flags;
     for (std::size_t i = 0; i < p.count; ++i) {
-        if (p.is_sub(i)) continue;  // stray sub-parameter
-        unsigned v = p.value[i];
+        if (subs && p.is_sub(i)) continue;  // stray sub-parameter
+        const unsigned v = p.value[i];
         switch (v) {
         case 0: pen_ = Cell{}; break;
         case 1: f |= flags::Bold; break;
@@ -56,7 +58,7 @@ void Terminal::select_graphic_rendition(const Params& p) {
         case 3: f |= flags::Italic; break;
         case 4: {
             f &= uint16_t(~flags::AllUnderlines);
-            unsigned style = p.is_sub(i + 1) ? p.get(i + 1) : 1;
+            unsigned style = subs && p.is_sub(i + 1) ? p.get(i + 1) : 1;
             switch (style) {
             case 0: break;
             case 1: f |= flags::Underline; break;
@@ -80,6 +82,9 @@ void Terminal::select_graphic_rendition(const Params& p) {
         case 27: f &= uint16_t(~flags::Inverse); break;
         case 28: f &= uint16_t(~flags::Hidden); break;
         case 29: f &= uint16_t(~flags::Strikeout); break;
+        case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
+            pen_.fg = NamedColor(v - 30);
+            break;
         case 38: case 48: case 58: {
             std::optional<Color> c;
             i += extended_color(p, i, c);
@@ -91,17 +96,21 @@ void Terminal::select_graphic_rendition(const Params& p) {
             break;
         }
         case 39: pen_.fg = NamedColor::Foreground; break;
-        case 49: pen_.bg = NamedColor::Background; break;
-        case 59: break;
-        default:
-            if (v >= 30 && v <= 37) pen_.fg = NamedColor(v - 30);
-            else if (v >= 40 && v <= 47) pen_.bg = NamedColor(v - 40);
-            else if (v >= 90 && v <= 97) pen_.fg = NamedColor(v - 90 + 8);
-            else if (v >= 100 && v <= 107) pen_.bg = NamedColor(v - 100 + 8);
+        case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+            pen_.bg = NamedColor(v - 40);
             break;
+        case 49: pen_.bg = NamedColor::Background; break;
+        case 90: case 91: case 92: case 93: case 94: case 95: case 96: case 97:
+            pen_.fg = NamedColor(v - 90 + 8);
+            break;
+        case 100: case 101: case 102: case 103: case 104: case 105: case 106: case 107:
+            pen_.bg = NamedColor(v - 100 + 8);
+            break;
+        default: break;  // 59 and what is not understood
         }
         // Skip the sub-parameters of this value (already used or not understood).
-        while (i + 1 < p.count && p.is_sub(i + 1)) ++i;
+        if (subs)
+            while (i + 1 < p.count && p.is_sub(i + 1)) ++i;
     }
 }
 

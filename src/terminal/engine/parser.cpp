@@ -63,6 +63,25 @@ inline std::size_t decode_whole(const uint8_t* p, std::size_t avail, char32_t& c
     if (k > 0) sink.print_text(run, k);
     return i;
 }
+
+// The end of the run of printable ASCII that goes on from `from`. Eight
+// bytes are looked at once; the lowest flagged byte of a word is exactly the
+// first one that is not printable (the borrows and carries of the two tests
+// only reach bytes above a flagged one).
+inline std::size_t text_end(const uint8_t* p, std::size_t from, std::size_t n) {
+    std::size_t j = from;
+    for (; j + 8 <= n; j += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + j, 8);
+        x = le64(x);
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        const std::uint64_t below_space = (x - 0x20 * ones) & ~x & highs;
+        const std::uint64_t above_tilde = ((x + ones) | x) & highs;
+        if (const std::uint64_t stop = below_space | above_tilde) return j + (std::size_t(std::countr_zero(stop)) >> 3);
+    }
+    while (j < n && p[j] >= 0x20 && p[j] < 0x7f) ++j;
+    return j;
+}
 }  // namespace
 
 void Parser::clear_sequence() {
@@ -159,6 +178,26 @@ inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size
         bool next_sub = false;
         for (;;) {
             uint32_t v = 0;
+            if (j + 4 <= n) {
+                // Up to three digits (most values) need no bound checks and
+                // cannot pass 65535; longer values go on below.
+                unsigned d = unsigned(c - '0');
+                if (d <= 9u) {
+                    v = d;
+                    if ((d = unsigned(p[j + 1] - '0')) > 9u) {
+                        j += 1;
+                    } else {
+                        v = v * 10 + d;
+                        if ((d = unsigned(p[j + 2] - '0')) > 9u) {
+                            j += 2;
+                        } else {
+                            v = v * 10 + d;
+                            j += 3;
+                        }
+                    }
+                    c = p[j];
+                }
+            }
             while (unsigned(c - '0') <= 9u) {
                 v = v * 10 + (c - '0');
                 v = v > 0xffff ? 0xffff : v;
@@ -191,39 +230,36 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
         uint8_t b = p[i];
 
         if (state_ == State::Ground) {
-            if (u_need_ != 0) {
+            if (u_need_ == 0) {
+                // Text, controls and control sequences held whole, back to
+                // back: most of any output, read without leaving this loop.
+                for (;;) {
+                    b = p[i];
+                    if (b >= 0x20 && b < 0x7f) {
+                        const std::size_t j = text_end(p, i + 1, n);
+                        sink.print_ascii(p + i, j - i);
+                        i = j;
+                    } else if (b == ESC) {
+                        if (i + 1 >= n || p[i + 1] != '[') break;
+                        const std::size_t fin = csi_run(p, i + 2, n);
+                        if (fin == 0) break;
+                        i = fin + 1;
+                        if (sink.csi_dispatch(params_, prefix_, inter_, 0, p[fin])) return i;
+                    } else if (b < 0x20) {
+                        if (b != CAN && b != SUB) sink.execute(b);
+                        ++i;
+                    } else {
+                        break;
+                    }
+                    if (i >= n) return n;
+                }
+            } else {
                 if (b >= u_lo_ && b <= u_hi_) {
                     utf8_byte(sink, b);
                     ++i;
                 } else {
                     utf8_flush_invalid(sink);  // then look at b again
                 }
-                continue;
-            }
-            if (b >= 0x20 && b < 0x7f) {
-                std::size_t j = i + 1;
-                // Eight bytes at a time; the lowest flagged byte of a word is
-                // exactly the first one that is not printable (the borrows and
-                // carries of the tests only reach bytes above a flagged one).
-                bool found = false;
-                while (j + 8 <= n) {
-                    std::uint64_t x;
-                    std::memcpy(&x, p + j, 8);
-                    x = le64(x);
-                    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-                    const std::uint64_t below_space = (x - 0x20 * ones) & ~x & highs;
-                    const std::uint64_t above_tilde = ((x + ones) | x) & highs;
-                    if (const std::uint64_t stop = below_space | above_tilde) {
-                        j += std::size_t(std::countr_zero(stop)) >> 3;
-                        found = true;
-                        break;
-                    }
-                    j += 8;
-                }
-                if (!found)
-                    while (j < n && p[j] >= 0x20 && p[j] < 0x7f) ++j;
-                sink.print_ascii(p + i, j - i);
-                i = j;
                 continue;
             }
             if (b >= 0x80) {
@@ -240,19 +276,11 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
             }
             ++i;
             if (b == ESC) {
-                if (i < n && p[i] == '[') {
-                    if (std::size_t fin = csi_run(p, i + 1, n)) {
-                        i = fin + 1;
-                        if (sink.csi_dispatch(params_, prefix_, inter_, 0, p[fin])) return i;
-                        continue;
-                    }
-                }
+                // A sequence not held whole: byte by byte from here.
                 clear_sequence();
                 state_ = State::Escape;
-            } else if (b != 0x7f && b != CAN && b != SUB) {
-                sink.execute(b);
             }
-            continue;
+            continue;  // DEL is ignored
         }
 
         ++i;

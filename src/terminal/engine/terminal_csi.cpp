@@ -58,7 +58,8 @@ bool Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inte
     // SGR is most of what programs send: straight to the pen.
     if (final == 'm' && (prefix | n_inter) == 0) {
         last_printed_ = 0;
-        select_graphic_rendition(p);
+        if (p.count == 0 || (p.count == 1 && p.value[0] == 0)) pen_ = Cell{};  // the most common of all
+        else select_graphic_rendition(p);
         return false;
     }
     csi_apply(p, prefix, inter, n_inter, final);

@@ -175,7 +175,6 @@ inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size
     uint32_t sub_mask = 0;
     unsigned count = 0;
     if (c < 0x40) {
-        bool next_sub = false;
         for (;;) {
             uint32_t v = 0;
             if (j + 4 <= n) {
@@ -204,13 +203,12 @@ inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size
                 if (++j >= n) return 0;
                 c = p[j];
             }
-            if (count < Params::kMax) {
-                params_.value[count] = uint16_t(v);
-                sub_mask |= uint32_t(next_sub) << count;
-                ++count;
+            if (count < Params::kMax) params_.value[count++] = uint16_t(v);
+            if (c != ';') {
+                if (c != ':') break;
+                // The value after a ':' is a sub-parameter of the one before.
+                if (count < Params::kMax) sub_mask |= 1u << count;
             }
-            if (c != ';' && c != ':') break;
-            next_sub = c == ':';
             if (++j >= n) return 0;
             c = p[j];
         }

@@ -135,6 +135,8 @@ TEST(ParserAlone, ReadsSequencesAlikeWholeAndByteByByte) {
     std::string many_calls = "csi ";
     for (int i = 1; i <= 32; ++i) many_calls += (i > 1 ? ";" : "") + std::to_string(i);
     many_calls += "m";
+    std::string ones30;
+    for (int i = 0; i < 30; ++i) ones30 += "1;";
     struct Case {
         std::string input;
         std::string calls;
@@ -149,6 +151,7 @@ TEST(ParserAlone, ReadsSequencesAlikeWholeAndByteByByte) {
         {"\x1b[3\r;4Hx", "ctl 13|csi 3;4H|text x"},
         {"\x1b[1 q\x1b[!p\x1b[1$p", "csi 1 q|csi !p|csi 1$p"},
         {many_params, many_calls},  // values past the 32nd are dropped
+        {"\x1b[" + ones30 + "4:3:5m", "csi " + ones30 + "4:3m"},  // the 32nd a sub-parameter
     };
     for (const auto& c : cases) {
         Parser whole, bytes;

@@ -183,11 +183,16 @@ void Row::resize(std::size_t cols, const Cell& blank) {
 
 // ---- packed rows
 
-uint8_t* Row::packed_buffer(std::size_t bytes) {
-    // A buffer much larger than needed (an earlier row's) is not kept.
-    if (bytes > packed_cap_ || packed_cap_ > 2 * bytes + 64) {
-        packed_.reset(bytes ? new uint8_t[bytes] : nullptr);
-        packed_cap_ = std::uint32_t(bytes);
+uint8_t* Row::packed_buffer(std::size_t bytes, bool wide) {
+    // Rows of history pass their buffers on to the lines that replace them.
+    // A wide row's buffer holds a whole line of one run, so lines of wide
+    // text of any length reuse each other's buffers without allocating; a
+    // buffer much larger than needed, and than that, is not kept.
+    const std::size_t whole_line = kRunBytes + std::size_t(cols_) * sizeof(char32_t);
+    if (bytes > packed_cap_ || packed_cap_ > std::max(2 * bytes + 64, whole_line)) {
+        const std::size_t cap = wide ? std::max(bytes, whole_line) : bytes;
+        packed_.reset(cap ? new uint8_t[cap] : nullptr);
+        packed_cap_ = std::uint32_t(cap);
     }
     return packed_.get();
 }
@@ -201,7 +206,7 @@ bool Row::pack_cells(const uint8_t* plain_text) {
         if (runs <= 1) {
             out = packed_.get();  // the text is in place after room for one record
         } else {
-            out = packed_buffer(runs * kRunBytes + n);
+            out = packed_buffer(runs * kRunBytes + n, false);
             std::memcpy(out + runs * kRunBytes, plain_text, n);
         }
         for (std::size_t r = 0; r < runs; ++r)
@@ -247,7 +252,7 @@ bool Row::pack_cells(const uint8_t* plain_text) {
     // Only characters below 2^24 leave room for the structural flags.
     if (chars >= (1u << 24)) return false;
     const bool narrow = bits <= 0xff;
-    uint8_t* out = packed_buffer(runs * kRunBytes + n * (narrow ? 1 : sizeof(char32_t)));
+    uint8_t* out = packed_buffer(runs * kRunBytes + n * (narrow ? 1 : sizeof(char32_t)), !narrow);
     if (runs > 0) std::memcpy(out, run_scratch.data(), runs * kRunBytes);
     uint8_t* text = out + runs * kRunBytes;
     if (narrow) {

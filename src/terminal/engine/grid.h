@@ -135,7 +135,7 @@ private:
         used_ = std::uint32_t(from + n);
     }
     void blank_stale(std::size_t to) const;  // cells [used_, to) cleared lazily become the tail
-    uint8_t* packed_buffer(std::size_t bytes);
+    uint8_t* packed_buffer(std::size_t bytes, bool wide);  // room for the packed form
     void unpack() const;
     void settle() const;                  // blanks the cells cleared lazily
 

@@ -64,13 +64,12 @@ public:
     // Writes n printable ASCII characters in `pen` (which carries no
     // structural flags) from col on.
     void write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
-        // A row that is neither plain, packed nor cleared lazily past its
-        // written part takes the characters as they come.
-        if (plain_ || form_ != Form::Cells || (col + n > used_ && stale_ > used_)) {
+        // A row that is neither plain nor packed takes the characters as they come.
+        if (plain_ || form_ != Form::Cells) {
             write_ascii_tracked(col, s, n, pen);
             return;
         }
-        if (col + n > used_) used_ = std::uint32_t(col + n);
+        if (col + n > used_) mark_written(col, n);
         Cell* c = cells_.data() + col;
         Cell t = pen;
         for (std::size_t j = 0; j < n; ++j) {

@@ -52,14 +52,25 @@ inline std::size_t decode_whole(const uint8_t* p, std::size_t avail, char32_t& c
                                             char32_t cp, std::size_t len) {
     char32_t run[kTextRun];
     std::size_t k = 0;
-    do {
+    for (;;) {
         run[k++] = cp;
         i += len;
         if (k == kTextRun) {
             sink.print_text(run, k);
             k = 0;
         }
-    } while (i < n && p[i] >= 0xc2 && (len = decode_whole(p + i, n - i, cp)) != 0);
+        // Most of CJK and much else: a lead byte E1..EC or EE..EF, whose two
+        // continuation bytes may take any value.
+        if (i + 3 <= n) {
+            const uint8_t b = p[i];
+            if (uint8_t(b - 0xe1) < 0x0f && b != 0xed && ((p[i + 1] & 0xc0) | ((p[i + 2] & 0xc0) >> 2)) == 0xa0) {
+                cp = char32_t(b & 0x0f) << 12 | char32_t(p[i + 1] & 0x3f) << 6 | (p[i + 2] & 0x3f);
+                len = 3;
+                continue;
+            }
+        }
+        if (i >= n || p[i] < 0xc2 || (len = decode_whole(p + i, n - i, cp)) == 0) break;
+    }
     if (k > 0) sink.print_text(run, k);
     return i;
 }

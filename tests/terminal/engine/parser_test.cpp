@@ -95,6 +95,13 @@ TEST(ParserAlone, DecodesUtf8AlikeWholeAndByteByByte) {
         {"\xf4\x90\x80\x80", "char U+FFFD|char U+FFFD|char U+FFFD|char U+FFFD"},  // past U+10FFFF
         {"\xe4\xb8" "a", "char U+FFFD|text a"},                      // cut short
         {"\xe4\xb8\xad\x1b[m\xe4", "char U+4E2D|csi m"},           // the last one waits for more
+        // After a first character, as the rest of a run
+        {"\xe4\xb8\xad\xee\x80\x80\xef\xbf\xbd\xe1\x80\x80", "char U+4E2D|char U+E000|char U+FFFD|char U+1000"},
+        {"\xe4\xb8\xad\xed\xa0\x80", "char U+4E2D|char U+FFFD|char U+FFFD|char U+FFFD"},
+        {"\xe4\xb8\xad\xe0\x80\x80", "char U+4E2D|char U+FFFD|char U+FFFD|char U+FFFD"},
+        {"\xe4\xb8\xad\xe4\xc0\xad", "char U+4E2D|char U+FFFD|char U+FFFD|char U+FFFD"},
+        {"\xe4\xb8\xad\xe4\xb8\xe4", "char U+4E2D|char U+FFFD"},
+        {"\xe4\xb8\xad\xe4\xb8" "a", "char U+4E2D|char U+FFFD|text a"},
     };
     for (const auto& c : cases) {
         Parser whole, bytes;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -88,17 +89,25 @@ TEST(ProcessTreeKill, AlsoKillsWhatTheSessionLeftBehind) {
     auto r = spawn_detached({"sh", "-c", "(sleep 1000 &); sleep 1000"});
     ASSERT_TRUE(r.pid) << r.error;
     const std::uint32_t root = *r.pid;
+    // Settled: the sleep in front is the shell's child, and the one in the
+    // background has outlived the subshell that started it.
     Tree t{root, {root}};
-    for (int i = 0; i < 300 && t.all.size() < 3; ++i) {
+    bool settled = false;
+    for (int i = 0; i < 300 && !settled; ++i) {
         std::this_thread::sleep_for(10ms);
         t.all = {root};
+        std::vector<std::uint32_t> parents;
         for (const auto& p : list_processes())
-            if (p.session == root && p.pid != root && p.state != 'Z') t.all.push_back(p.pid);
+            if (p.session == root && p.pid != root && p.state != 'Z') {
+                t.all.push_back(p.pid);
+                parents.push_back(p.ppid);
+            }
+        settled = t.all.size() == 3 && std::count(parents.begin(), parents.end(), root) == 1 &&
+                  std::none_of(parents.begin(), parents.end(), [&](std::uint32_t pp) {
+                      return pp != root && std::find(t.all.begin(), t.all.end(), pp) != t.all.end();
+                  });
     }
-    ASSERT_EQ(t.all.size(), 3u);
-    bool escaped = false;
-    for (auto p : t.all) escaped = escaped || (p != root && read_proc_stat(p)->ppid != root);
-    ASSERT_TRUE(escaped) << "one sleep was left to init";
+    ASSERT_TRUE(settled) << "one sleep was left to init, one runs in front";
     EXPECT_EQ(kill_process_tree(root), 3u);
     EXPECT_TRUE(all_gone(t, 5s));
 }

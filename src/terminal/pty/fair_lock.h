@@ -23,6 +23,11 @@ public:
         ++next_;
         return true;
     }
+    // Threads that hold the lock or wait for it.
+    std::uint64_t queued() {
+        std::lock_guard g(m_);
+        return next_ - serving_;
+    }
     void unlock() {
         {
             std::lock_guard g(m_);

@@ -181,17 +181,22 @@ TEST(TabEnvironment, SetAndRemoved) {
 }
 
 TEST(FairLock, ServesWaitersInArrivalOrder) {
-    FairLocked<std::vector<int>> order;
+    FairLock lock;
+    std::vector<int> order;
     std::vector<std::thread> waiters;
-    {
-        auto held = order.lock();
-        for (int i = 0; i < 4; ++i) {
-            waiters.emplace_back([&order, i] { order.lock()->push_back(i); });
-            std::this_thread::sleep_for(30ms);  // each waiter queues before the next starts
-        }
+    lock.lock();
+    for (int i = 0; i < 4; ++i) {
+        waiters.emplace_back([&, i] {
+            lock.lock();
+            order.push_back(i);
+            lock.unlock();
+        });
+        // Each waiter queues before the next starts.
+        while (lock.queued() < static_cast<std::uint64_t>(i) + 2) std::this_thread::yield();
     }
+    lock.unlock();
     for (auto& t : waiters) t.join();
-    EXPECT_EQ(*order.lock(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST(InputQueue, ClosesWhenEverySenderIsGoneAfterDeliveringWhatWasQueued) {

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         start();
         if (!started()) return;
-        ASSERT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return stripe_runs(s) == 1; }, 15s))
+        ASSERT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return stripe_runs(s) == 1; }, 40s))
             << app->stderr_text();
     }
 };

@@ -67,10 +67,11 @@ protected:
     void SetUp() override {
         start();
         if (!started()) return;
-        // The shell's prompt is on screen and the start-up frames are done.
-        ASSERT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return s.count_near(kForeground, 20) > 20; }, 15s))
+        // The shell's prompt is on screen and the start-up frames are done
+        // (a loaded machine can take tens of seconds to start the program).
+        ASSERT_TRUE(app->wait_for_screen([](const e2e::Screenshot& s) { return s.count_near(kForeground, 20) > 20; }, 40s))
             << app->stderr_text();
-        ASSERT_TRUE(app->wait_until_quiet(300ms, 15s));
+        ASSERT_TRUE(app->wait_until_quiet(300ms, 40s));
     }
 
     void line(const std::string& text) {

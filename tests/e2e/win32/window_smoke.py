@@ -37,6 +37,14 @@ def wait_for(check, timeout, step=0.25):
         time.sleep(step)
 
 
+def read_file(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return b""
+
+
 def profile_dirs(prefix):
     """The prefix's user profile folder and its two application-data folders."""
     users = os.path.join(prefix, "drive_c", "users")
@@ -238,9 +246,9 @@ def main():
         x.tool("xdotool", "key", "Return")
         if not wait_for(lambda: os.path.isfile(echo_file), 30):
             fail("cmd.exe did not run the typed line")
-        with open(echo_file, "rb") as f:
-            if not f.read().startswith(b"orvane-smoke"):
-                fail("cmd.exe wrote something else")
+        # cmd.exe makes the file before it writes the line into it.
+        if not wait_for(lambda: read_file(echo_file).startswith(b"orvane-smoke"), 10):
+            fail("cmd.exe wrote something else: %r" % read_file(echo_file)[:80])
         print("cmd.exe ran the typed line", flush=True)
 
         x.tool("xdotool", "windowfocus", "--sync", window)

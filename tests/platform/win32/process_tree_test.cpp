@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <thread>
 
 #include "helper.h"
@@ -49,6 +51,7 @@ const ProcessEntry* find(const ProcessTable& t, std::uint32_t pid) {
 // console host below each of them, which goes with the tree too.
 struct Tree {
     std::uint32_t root = 0, child = 0;
+    std::uint64_t started = 0;  // the root's start time
 };
 
 Tree start_tree() {
@@ -57,6 +60,7 @@ Tree start_tree() {
     EXPECT_TRUE(r.pid) << r.error;
     if (!r.pid) return t;
     t.root = *r.pid;
+    t.started = process_start_time(t.root).value_or(0);
     for (int i = 0; i < 500 && !t.child; ++i) {
         ProcessTable table;
         table.refresh();
@@ -66,6 +70,34 @@ Tree start_tree() {
     }
     EXPECT_NE(t.child, 0u);
     return t;
+}
+
+// Ends what the trees' kills left: processes started, after the first tree,
+// below this test or a tree's processes. Wine starts a helper's console host
+// from the process that starts the helper, beside it rather than below it,
+// and now and then leaves one running after its helper has gone; it would
+// keep the test's output open until the prefix's server ends. The test's own
+// checks are on the helpers. Gives the names of what it ended.
+std::vector<std::string> end_leftovers(const std::vector<Tree>& trees) {
+    std::map<std::uint32_t, std::uint64_t> below;  // pid -> the earliest start of a child of it
+    for (const auto& t : trees) below[t.root] = below[t.child] = t.started;
+    below[::GetCurrentProcessId()] = trees.front().started;
+    std::vector<std::string> ended;
+    for (bool grew = true; grew;) {
+        grew = false;
+        ProcessTable table;
+        table.refresh();
+        for (const auto& e : table.processes()) {
+            if (!e.parent_pid || *e.parent_pid == 0 || below.count(e.pid)) continue;
+            auto parent = below.find(*e.parent_pid);
+            if (parent == below.end() || e.start_time < parent->second) continue;
+            below[e.pid] = parent->second;
+            kill_process_tree(e.pid, e.start_time);
+            ended.push_back(e.name);
+            grew = true;
+        }
+    }
+    return ended;
 }
 
 }  // namespace
@@ -81,6 +113,7 @@ TEST(ProcessTable, GivesNameExecutableCommandLineParentAndStartTime) {
         if (!e) std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(e);
+    const std::uint64_t helper_started = e->start_time;
     const std::string self = orvane::test::self_path();
     EXPECT_EQ(e->name, self_name());
     ASSERT_TRUE(e->exe);
@@ -100,6 +133,7 @@ TEST(ProcessTable, GivesNameExecutableCommandLineParentAndStartTime) {
     t.refresh();
     EXPECT_FALSE(find(t, *r.pid));
     EXPECT_TRUE(find(t, ::GetCurrentProcessId()));
+    end_leftovers({{*r.pid, 0, helper_started}});
 }
 
 TEST(ProcessTreeKill, KillsTheTreeOnlyWhenTheRootIsTheOneRecorded) {
@@ -116,6 +150,7 @@ TEST(ProcessTreeKill, KillsTheTreeOnlyWhenTheRootIsTheOneRecorded) {
     EXPECT_EQ(kill_process_tree(t.root, *start), 0u);
     EXPECT_EQ(kill_process_tree(0), 0u);
     EXPECT_EQ(kill_process_tree(::GetCurrentProcessId()), 0u);
+    for (const auto& name : end_leftovers({t})) std::printf("left by the kill: %s\n", name.c_str());
 }
 
 TEST(ProcessTreeKill, SeveralTreesAndTheDetachedForm) {
@@ -130,6 +165,8 @@ TEST(ProcessTreeKill, SeveralTreesAndTheDetachedForm) {
     start_process_tree_kill(c.root, process_start_time(c.root));
     EXPECT_TRUE(gone_within(c.root, 5s));
     EXPECT_TRUE(gone_within(c.child, 5s));
+    std::this_thread::sleep_for(1s);  // the kill's later snapshots
+    for (const auto& name : end_leftovers({a, b, c})) std::printf("left by the kills: %s\n", name.c_str());
 }
 
 TEST(ProcessTreeKill, SystemCommandForm) {

@@ -8,16 +8,17 @@ scripts/build-windows.sh
 BUILD="${ORVANE_WINDOWS_BUILD_DIR:-build-windows}"
 export WINEPREFIX="$(cd "$BUILD" && pwd)/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The program that starts the prefix's services or its desktop hands them
-# its output, and they keep it open for as long as the prefix's server runs:
-# a test that started them would be held until its time-out. So the server,
-# the services and the desktop (without a display: Wine's null driver) are
-# started here on /dev/null, once the build's Wine programs are done, and
-# stay until the tests without a display end.
+# its output, and they keep it open for as long as they run: a test that
+# started them would be held until its time-out. So the server, the services
+# and the desktop (without a display: Wine's null driver) are started here on
+# /dev/null, once the build's Wine programs are done, and stay until the
+# tests without a display end. Wine closes a desktop that no program uses;
+# a Notepad left open keeps it.
 start_prefix() {
   wineserver -w
   wineserver -p </dev/null >/dev/null 2>&1
   env -u DISPLAY wine wineboot </dev/null >/dev/null 2>&1
-  (env -u DISPLAY wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &)
+  (env -u DISPLAY wine notepad </dev/null >/dev/null 2>&1 &)
 }
 stop_prefix() { wineserver -k 2>/dev/null || true; wineserver -w; }
 start_prefix

@@ -187,5 +187,5 @@ TEST_F(HookStateFolder, TheWatcherFollowsTheFolderAsItChanges) {
     // A day old but for half a second: gone soon after, with no other change.
     set_written(dir / "4-2", file_time_now() - kDay + kSecond / 2);
     EXPECT_TRUE(soon([&] { return !fs::exists(dir / "4-2"); }));
-    EXPECT_TRUE(read_shared(states).empty());
+    EXPECT_TRUE(soon([&] { return read_shared(states).empty(); }));  // published after the removal
 }

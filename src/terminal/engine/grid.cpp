@@ -103,13 +103,7 @@ void Row::write_ascii_tracked(std::size_t col, const uint8_t* s, std::size_t n, 
             print_run(col + n, cv, rv);
         }
     }
-    if (col + n > used_) mark_written(col, n);
-    Cell* c = cells_.data() + col;
-    Cell t = pen;
-    for (std::size_t j = 0; j < n; ++j) {
-        t.ch = s[j];
-        c[j] = t;
-    }
+    store_ascii(col, s, n, pen);
 }
 
 void Row::blank_stale(std::size_t to) const {

@@ -64,18 +64,12 @@ public:
     // Writes n printable ASCII characters in `pen` (which carries no
     // structural flags) from col on.
     void write_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
-        // A row that is neither plain nor packed takes the characters as they come.
         if (plain_ || form_ != Form::Cells) {
             write_ascii_tracked(col, s, n, pen);
             return;
         }
-        if (col + n > used_) mark_written(col, n);
-        Cell* c = cells_.data() + col;
-        Cell t = pen;
-        for (std::size_t j = 0; j < n; ++j) {
-            t.ch = s[j];
-            c[j] = t;
-        }
+        // A row that is neither plain nor packed takes the characters as they come.
+        store_ascii(col, s, n, pen);
     }
     // Cells [from, to) become `blank`. Through the row's end with the blank
     // its tail already holds, only the written part is touched.
@@ -132,6 +126,16 @@ private:
             if (stale_ <= from + n) stale_ = 0;
         }
         used_ = std::uint32_t(from + n);
+    }
+    // The cells of n ASCII characters in `pen` from col on, counted as written.
+    void store_ascii(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
+        if (col + n > used_) mark_written(col, n);
+        Cell* c = cells_.data() + col;
+        Cell t = pen;
+        for (std::size_t j = 0; j < n; ++j) {
+            t.ch = s[j];
+            c[j] = t;
+        }
     }
     void blank_stale(std::size_t to) const;  // cells [used_, to) cleared lazily become the tail
     uint8_t* packed_buffer(std::size_t bytes, bool wide);  // room for the packed form

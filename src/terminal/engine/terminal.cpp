@@ -149,11 +149,12 @@ void Terminal::wrap_line() {
     cursor_.col = 0;
 }
 
-std::size_t Terminal::line_columns() const {
-    const Grid& g = grid();
-    if (g[int64_t(cursor_.line)].line_size == LineSize::Single) return g.columns();
-    return std::max<std::size_t>(g.columns() / 2, 1);
+std::size_t Terminal::columns_of(const Row& row) const {
+    const std::size_t cols = grid().columns();
+    return row.line_size == LineSize::Single ? cols : std::max<std::size_t>(cols / 2, 1);
 }
+
+std::size_t Terminal::line_columns() const { return columns_of(grid()[int64_t(cursor_.line)]); }
 
 void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
     if (!charsets_.ascii_active() || charsets_.single_shift != 0xff || modes_.insert) {
@@ -166,7 +167,7 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
     while (n > 0) {
         if (cursor_.wrap_pending) wrap_line();
         Row& row = g[int64_t(cursor_.line)];
-        const std::size_t cols = row.line_size == LineSize::Single ? g.columns() : std::max<std::size_t>(g.columns() / 2, 1);
+        const std::size_t cols = columns_of(row);
         std::size_t col = cursor_.col;
         std::size_t room = cols - col;
         std::size_t k = n < room ? n : room;
@@ -253,8 +254,7 @@ void Terminal::print_text(const char32_t* s, std::size_t n) {
             // two columns wide, are written together: only the cells at
             // either end can cut a wide character already there.
             Row& row = g[int64_t(cursor_.line)];
-            const std::size_t cols =
-                row.line_size == LineSize::Single ? g.columns() : std::max<std::size_t>(g.columns() / 2, 1);
+            const std::size_t cols = columns_of(row);
             const std::size_t start = cursor_.col;
             std::size_t end = start, j = i;
             for (; j < n && j - i < sizeof widths; ++j) {
@@ -299,9 +299,6 @@ void Terminal::put_char(char32_t c) {
     Grid& g = grid();
     if (cursor_.wrap_pending) wrap_line();
     Row* line = &g[int64_t(cursor_.line)];
-    const auto columns_of = [&](const Row& r) {
-        return r.line_size == LineSize::Single ? g.columns() : std::max<std::size_t>(g.columns() / 2, 1);
-    };
     std::size_t cols = columns_of(*line);
     if (w == 2 && cols < 2) w = 1;
     if (w == 2 && cursor_.col + 1 >= cols) {

@@ -236,9 +236,10 @@ private:
     void osc_clipboard(std::string_view payload, bool bel);
     Cell blank_cell() const;  // an erased cell: the pen's background only
     void reflow_primary(std::size_t cols, std::size_t lines, CursorState& cursor);
-    // Columns the cursor and wrapping use on the cursor's line: half of them
-    // on a double-width or double-height line.
-    std::size_t line_columns() const;
+    // Columns the cursor and wrapping use on a line: half of them on a
+    // double-width or double-height line.
+    std::size_t columns_of(const Row& row) const;
+    std::size_t line_columns() const;  // on the cursor's line
     void set_line_size(LineSize size);
     void clamp_to_line();  // the cursor's column within line_columns()
     void set_columns_mode();  // DECCOLM: the tab keeps its size

@@ -127,6 +127,10 @@ namespace {
 // oldest file turns stale, and no longer than this, so that a clock set
 // forward (or a sleep of the machine) still ages files out.
 constexpr std::chrono::minutes kLongestWait{10};
+// How often a folder that cannot be watched is read.
+constexpr std::chrono::milliseconds kPollFloor{250};
+// How long a pass waits after the first change of a burst for the rest.
+constexpr std::chrono::milliseconds kCoalesce{5};
 
 std::chrono::milliseconds until_stale(std::optional<FileTime> oldest, FileTime now) {
     if (!oldest) return kLongestWait;
@@ -149,13 +153,18 @@ void watch_hook_states(const std::filesystem::path& folder, const Shared<ClaudeS
         std::optional<FileTime> oldest;
         const FileTime now = file_time_now();
         claude_watcher_pass(folder, claude_states, repaint, now, &oldest);
-        // At most four passes a second, however busy the folder.
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        // Not watched: read again. Newly watched: read again too, since the
-        // folder to watch may have moved down meanwhile (the hook command
-        // makes the folders one by one).
-        if (!update.refused.empty() || update.added) continue;
-        watch.wait(until_stale(oldest, now));
+        // Not watched: read again after the polling floor.
+        if (!update.refused.empty()) {
+            std::this_thread::sleep_for(kPollFloor);
+            continue;
+        }
+        // Newly watched: read again at once, since the folder to watch may
+        // have moved down meanwhile (the hook command makes the folders one
+        // by one).
+        if (update.added) continue;
+        // The changes of one burst (a hook's temporary file and its rename,
+        // several hooks at once) land in one pass.
+        if (watch.wait(until_stale(oldest, now))) std::this_thread::sleep_for(kCoalesce);
     }
 }
 

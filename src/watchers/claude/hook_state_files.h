@@ -45,9 +45,10 @@ bool claude_watcher_pass(const std::filesystem::path& folder, const Shared<Claud
 // makes it, and its parents, on its first word).
 std::filesystem::path hook_state_watch_folder(const std::filesystem::path& folder);
 
-// The watcher's loop over `folder` until `stop` is set: a pass, then at
-// least 250 ms, then a wait until the folder changes or its oldest file turns
-// stale. Where the folder cannot be watched it is read every 250 ms.
+// The watcher's loop over `folder` until `stop` is set: a pass, then a wait
+// until the folder changes or its oldest file turns stale, then a pass a few
+// milliseconds after the change so its burst is read at once. Where the
+// folder cannot be watched it is read every 250 ms.
 void watch_hook_states(const std::filesystem::path& folder, const Shared<ClaudeStates>& claude_states,
                        const platform::Repaint& repaint, const std::atomic<bool>& stop);
 

@@ -32,7 +32,8 @@ ActivityState App::tab_activity(std::size_t index) const {
     const TabSession& t = tabs[index];
     return orvane::tab_activity(t.child_pid, t.tab_id, claude_tab_pids, claude_states, [&] {
         std::lock_guard g(t.shared->lock);
-        return TabTimesNow{{t.shared->value.last_output, t.shared->value.last_input}, SessionClock::now(), file_time_now()};
+        const TabShared& s = t.shared->value;
+        return TabTimesNow{{s.last_output, s.last_input, s.last_answer_key}, SessionClock::now(), file_time_now()};
     });
 }
 

@@ -138,10 +138,16 @@ void clear_scrollback(const TabSession& tab);
 // program on the alternate screen reads each key as it comes.
 enum class Unsent : std::uint8_t { Counted, Consumed };
 
-// Writes bytes to the tab's shell: stamps last_input, updates the unsent
-// count (unless consumed), then queues the buffer (dropped quietly when the
-// writer has ended).
+// Writes bytes to the tab's shell: stamps last_input (and last_answer_key
+// for a key that submits a choice), updates the unsent count (unless
+// consumed), then queues the buffer (dropped quietly when the writer has
+// ended).
 void write_to_tab(TabSession& tab, std::string bytes, Unsent unsent = Unsent::Counted);
+
+// Whether one buffer is a key that submits a choice at a prompt: Enter, Esc,
+// a digit, y or n. Keys that only move inside the prompt (arrows, Tab) and
+// anything longer than one key are not.
+bool is_answer_key(std::string_view buffer);
 
 // The unsent-character count after one buffer.
 std::uint64_t next_unsent_count(std::uint64_t count, std::string_view buffer);

@@ -16,6 +16,7 @@ struct TabShared {
     std::string working_folder;           // as last reported; read through tab_cwd
     SessionClock::time_point last_output{};
     SessionClock::time_point last_input{};
+    SessionClock::time_point last_answer_key{};  // the last key that submits a choice at a prompt
     SessionClock::time_point burst_start{};  // when the current run of output began
     std::uint64_t unsent_chars = 0;       // typed since the last line submit
     bool running = true;                  // the console's output has not ended

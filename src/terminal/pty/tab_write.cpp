@@ -24,10 +24,18 @@ std::uint64_t next_unsent_count(std::uint64_t count, std::string_view b) {
     return count;
 }
 
+bool is_answer_key(std::string_view b) {
+    if (b.size() != 1) return false;
+    const char c = b.front();
+    return c == '\r' || c == '\x1b' || (c >= '0' && c <= '9') || c == 'y' || c == 'Y' || c == 'n' || c == 'N';
+}
+
 void write_to_tab(TabSession& tab, std::string bytes, Unsent unsent) {
     {
         std::lock_guard g(tab.shared->lock);
-        tab.shared->value.last_input = SessionClock::now();
+        const auto now = SessionClock::now();
+        tab.shared->value.last_input = now;
+        if (is_answer_key(bytes)) tab.shared->value.last_answer_key = now;
         if (unsent == Unsent::Counted)
             tab.shared->value.unsent_chars = next_unsent_count(tab.shared->value.unsent_chars, bytes);
     }

@@ -1,5 +1,7 @@
 #include "watchers/claude/activity.h"
 
+#include <algorithm>
+
 #include "text/unicode.h"
 
 namespace orvane {
@@ -23,11 +25,22 @@ ActivityState decide_activity(std::optional<std::uint8_t> hook_state, bool in_cl
     return output_age < 1200ms && input_age >= 1500ms ? ActivityState::Working : ActivityState::Idle;
 }
 
-ActivityState shown_hook_state(std::uint8_t state, std::chrono::nanoseconds output_age,
-                               std::chrono::nanoseconds hook_age) {
+ActivityState shown_hook_state(std::uint8_t state, HookAges a) {
+    using namespace std::chrono_literals;
+    a.output = std::max(a.output, 0ns);
+    a.hook = std::max(a.hook, 0ns);
+    a.answer = std::max(a.answer, 0ns);
+    a.input = std::max(a.input, 0ns);
     const auto s = static_cast<ActivityState>(state);
-    if (s != ActivityState::Working) return s;
-    return output_age < kWorkingSilence || hook_age < kWorkingSilence ? s : ActivityState::Idle;
+    if (s == ActivityState::Working)
+        return a.output < kWorkingSilence || a.hook < kWorkingSilence ? s : ActivityState::Idle;
+    if (s != ActivityState::Waiting) return s;
+    // A key before the prompt's hook (or none at all) answers nothing.
+    if (a.answer >= a.hook) return s;
+    if (a.input < a.answer) return decide_activity(std::nullopt, true, a.output, a.input);
+    if (a.output < a.answer) return a.output < kWorkingSilence ? ActivityState::Working : ActivityState::Idle;
+    // Answered, and the screen has not moved since.
+    return a.answer < kWorkingSilence ? s : ActivityState::Idle;
 }
 
 ActivityState tab_activity(std::optional<std::uint32_t> child_pid, const std::string& tab_id,
@@ -44,13 +57,18 @@ ActivityState tab_activity(std::optional<std::uint32_t> child_pid, const std::st
         if (auto it = claude_states->value.find(tab_id); it != claude_states->value.end()) hook = it->second;
     }
     if (hook && hook->state > 2) hook.reset();
-    if (hook && hook->state != 0) return static_cast<ActivityState>(hook->state);
+    if (hook && hook->state == 2) return ActivityState::Idle;
     if (!hook && !in_set) return ActivityState::NotRunning;
     TabTimesNow t = read_times();
     if (hook) {
         // A write time in the future counts as a fresh write.
         const FileTime units = t.file_now > hook->written ? t.file_now - hook->written : 0;
-        return shown_hook_state(hook->state, t.now - t.times.last_output, std::chrono::nanoseconds(units * 100));
+        // No answer key yet is as old as can be, whatever the clock's start.
+        const auto answer_age = t.times.last_answer_key == std::chrono::steady_clock::time_point{}
+                                    ? std::chrono::nanoseconds::max()
+                                    : t.now - t.times.last_answer_key;
+        return shown_hook_state(hook->state, {t.now - t.times.last_output, std::chrono::nanoseconds(units * 100),
+                                              answer_age, t.now - t.times.last_input});
     }
     return decide_activity(std::nullopt, true, t.now - t.times.last_output, t.now - t.times.last_input);
 }

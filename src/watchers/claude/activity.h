@@ -37,18 +37,29 @@ using ClaudeStates = std::unordered_map<std::string, HookState>;
 // write for this long is an interrupt, which runs no hook.
 inline constexpr std::chrono::seconds kWorkingSilence{3};
 
-// What a hook state shows: working turns ready after the silence above.
-ActivityState shown_hook_state(std::uint8_t state, std::chrono::nanoseconds output_age,
-                               std::chrono::nanoseconds hook_age);
+// What a hook state shows at a moment, from the ages (time before now) of
+// the tab's last output, the hook's last write, the last key that submits a
+// choice and the last input of any kind. Working turns ready after the
+// silence above. Waiting holds until the user answers: the CLI runs no hook
+// when a prompt is answered, so the screen tells what follows. Output after
+// the answer is work (the approved tool runs, the model goes on) until the
+// screen stays still for the silence; a denial prints its notice and goes
+// still. Once the user types again after the answer, output is read as
+// without hooks, so the echo of typing is not taken for work.
+struct HookAges {
+    std::chrono::nanoseconds output, hook, answer, input;
+};
+ActivityState shown_hook_state(std::uint8_t state, HookAges ages);
 
 // 0, 1, 2 for "working", "waiting", "idle" (white space around ignored,
 // case-sensitive); 3 for anything else.
 std::uint8_t parse_hook_state(std::string_view text);
 
-// The two output and input stamps of a tab, read under its lock.
+// The output, input and answer-key stamps of a tab, read under its lock.
 struct TabTimes {
     std::chrono::steady_clock::time_point last_output;
     std::chrono::steady_clock::time_point last_input;
+    std::chrono::steady_clock::time_point last_answer_key{};
 };
 
 // The decision once the three values are known; ages below zero count as zero.

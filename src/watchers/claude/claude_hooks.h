@@ -19,16 +19,22 @@ struct HookBinding {
 };
 
 // A permission prompt asks at once (PermissionRequest) and is announced
-// later (Notification, of the permission_prompt kind only: other kinds, such
-// as the reminder after a minute at the prompt, wait for nobody); a tool
-// that ran after the user approved it means work goes on.
-inline constexpr std::array<HookBinding, 8> hook_bindings{{
+// later (Notification of the permission_prompt kind); in auto mode the CLI
+// asks through a Notification of the agent_needs_input kind only. Other
+// kinds, such as the reminder after a minute at the prompt, wait for
+// nobody. A tool that ran after the user approved it means work goes on,
+// whether it succeeded or failed, and so does compaction until the session
+// starts again from its summary. The CLI reads a matcher of plain names
+// joined by "|" as a list of names.
+inline constexpr std::array<HookBinding, 10> hook_bindings{{
     {"SessionStart", std::nullopt, "idle"},
     {"UserPromptSubmit", std::nullopt, "working"},
     {"PreToolUse", "*", "working"},
     {"PermissionRequest", "*", "waiting"},
     {"PostToolUse", "*", "working"},
-    {"Notification", "permission_prompt", "waiting"},
+    {"PostToolUseFailure", "*", "working"},
+    {"PreCompact", std::nullopt, "working"},
+    {"Notification", "permission_prompt|agent_needs_input", "waiting"},
     {"Stop", std::nullopt, "idle"},
     {"SessionEnd", std::nullopt, "end"},
 }};

@@ -74,13 +74,24 @@ std::optional<HookEvent> parse_hook_payload(std::string_view bytes, bool complet
     return HookEvent{*f.event, f.notification_type};
 }
 
+bool matcher_names(std::string_view matcher, std::string_view kind) {
+    while (true) {
+        const auto bar = matcher.find('|');
+        if (matcher.substr(0, bar) == kind) return true;
+        if (bar == std::string_view::npos) return false;
+        matcher.remove_prefix(bar + 1);
+    }
+}
+
 std::string hook_word(const std::optional<HookEvent>& event, const std::string& argument) {
     if (!event) return argument;
     for (const auto& b : hook_bindings) {
         if (b.event != event->name) continue;
         // A notification counts only of the kind its row's matcher names; the
         // other rows match every tool.
-        if (event->name == "Notification" && (!b.matcher || event->notification_type != *b.matcher)) continue;
+        if (event->name == "Notification" &&
+            (!b.matcher || !event->notification_type || !matcher_names(*b.matcher, *event->notification_type)))
+            continue;
         return std::string(b.word);
     }
     return std::string();

@@ -22,6 +22,9 @@ struct HookEvent {
 // read before the cut. Absent when no event name was found.
 std::optional<HookEvent> parse_hook_payload(std::string_view bytes, bool complete);
 
+// Whether a matcher of names joined by "|" names `kind` exactly.
+bool matcher_names(std::string_view matcher, std::string_view kind);
+
 // The word the command acts on: the one the event calls for when a payload
 // named one, the command line's word otherwise (entries written before
 // payloads were read name their word there). Empty: leave the state alone.

@@ -57,6 +57,14 @@ TEST(UnsentCount, TypingEditingAndSubmitting) {
         EXPECT_EQ(next_unsent_count(c.before, c.bytes), c.after) << testing::PrintToString(c.bytes);
 }
 
+TEST(AnswerKey, KeysThatSubmitAChoiceButNotThoseThatMoveInThePrompt) {
+    for (std::string key : {"\r", "\x1b", "1", "3", "9", "0", "y", "Y", "n", "N"})
+        EXPECT_TRUE(is_answer_key(key)) << testing::PrintToString(key);
+    for (std::string key : {"\x1b[A", "\x1b[B", "\x1bOA", "\t", "\x1b[Z", "a", " ", "", "1\r", "yes", "\r\r",
+                            "\x1b[200~1\x1b[201~", "\x03", "\n"})
+        EXPECT_FALSE(is_answer_key(key)) << testing::PrintToString(key);
+}
+
 TEST(OutputBurst, GapOfAtLeast1001msStartsANewBurst) {
     const auto t0 = SessionClock::time_point{} + 100s;
     struct Case {

@@ -37,25 +37,43 @@ TEST(DecideActivity, HookStateWinsElseTheTimingGuess) {
     for (const auto& c : cases) EXPECT_EQ(decide_activity(c.hook, c.in_set, c.out_age, c.in_age), c.want) << c.what;
 }
 
-TEST(ShownHookState, WorkingWithoutOutputOrHookForThreeSecondsIsReady) {
+TEST(ShownHookState, QuietWorkIsReadyAndAnAnsweredPromptFollowsTheScreen) {
     using namespace std::chrono_literals;
     struct Case {
         const char* what;
         std::uint8_t state;
-        std::chrono::nanoseconds output_age, hook_age;
+        std::chrono::nanoseconds output_age, hook_age, answer_age;
         ActivityState want;
+        std::chrono::nanoseconds input_age = std::chrono::nanoseconds::min();  // the answer key's own write
     };
     const auto W = ActivityState::Working, I = ActivityState::Idle, Wt = ActivityState::Waiting;
+    const auto never = std::chrono::nanoseconds::max();
     const Case cases[] = {
-        {"output just now", 0, 100ms, 60s, W},
-        {"output 3 s less 1 ns ago", 0, 3s - 1ns, 60s, W},
-        {"output exactly 3 s ago, old hook", 0, 3s, 60s, I},
-        {"silent screen, fresh hook", 0, 60s, 2s, W},
-        {"silent screen, hook 3 s ago", 0, 60s, 3s, I},
-        {"waiting stays waiting however quiet", 1, 60s, 60s, Wt},
-        {"idle stays idle", 2, 0s, 0s, I},
+        {"output just now", 0, 100ms, 60s, never, W},
+        {"output 3 s less 1 ns ago", 0, 3s - 1ns, 60s, never, W},
+        {"output exactly 3 s ago, old hook", 0, 3s, 60s, never, I},
+        {"silent screen, fresh hook", 0, 60s, 2s, never, W},
+        {"silent screen, hook 3 s ago", 0, 60s, 3s, never, I},
+        {"working ignores answer keys", 0, 60s, 60s, 1s, I},
+        {"waiting, never answered, screen moving", 1, 0ns, 60s, never, Wt},
+        {"waiting, key before the prompt's hook", 1, 0ns, 5s, 6s, Wt},
+        {"waiting, key as old as the hook", 1, 0ns, 5s, 5s, Wt},
+        {"answered, output after the key", 1, 100ms, 5s, 200ms, W},
+        {"answered, output only before the key", 1, 300ms, 5s, 200ms, Wt},
+        {"answered, no output yet, 3 s less 1 ns", 1, 10s, 20s, 3s - 1ns, Wt},
+        {"answered, screen still 3 s since the key", 1, 10s, 20s, 3s, I},
+        {"answered, output stopped 3 s ago", 1, 3s, 20s, 4s, I},
+        {"answered, output stopped 3 s less 1 ns ago", 1, 3s - 1ns, 20s, 4s, W},
+        {"answered, ages in the future count as now", 1, -1s, 5s, -2s, Wt},
+        {"typing after the answer: its echo is not work", 1, 100ms, 20s, 5s, I, 1s},
+        {"typing after the answer, then output with the keys quiet", 1, 100ms, 20s, 5s, W, 1500ms},
+        {"typing after the answer, echo 1.2 s old", 1, 1200ms, 20s, 5s, I, 1500ms},
+        {"idle stays idle", 2, 0s, 0s, 0s, I},
     };
-    for (const auto& c : cases) EXPECT_EQ(shown_hook_state(c.state, c.output_age, c.hook_age), c.want) << c.what;
+    for (const auto& c : cases) {
+        const auto input = c.input_age == std::chrono::nanoseconds::min() ? c.answer_age : c.input_age;
+        EXPECT_EQ(shown_hook_state(c.state, {c.output_age, c.hook_age, c.answer_age, input}), c.want) << c.what;
+    }
 }
 
 TEST(TabActivity, ReadsTheSharesAndTheTabTimesOnAnInjectedClock) {

@@ -161,27 +161,36 @@ TEST_F(ClaudeHooks, InstalledTestNeedsEveryEvent) {
 }
 
 TEST_F(ClaudeHooks, AnOlderInstallIsMissingEventsAndIsReplacedInPlace) {
-    // What an install before the permission and tool-result events wrote.
+    // What the install before the failed-tool and compaction events wrote:
+    // the notification entry ran for permission prompts only.
     json old = json::object();
-    const std::pair<const char*, const char*> rows[] = {{"SessionStart", "idle"}, {"UserPromptSubmit", "working"},
-                                                        {"PreToolUse", "working"}, {"Notification", "waiting"},
-                                                        {"Stop", "idle"}, {"SessionEnd", "end"}};
-    for (auto [event, word] : rows)
-        old["hooks"][event] = json::array(
-            {{{"hooks", json::array({{{"type", "command"}, {"command", "/old/orvane hook " + std::string(word)}}})}},
-             {{"hooks", json::array({{{"type", "command"}, {"command", "mine"}}})}}});
+    struct Row { const char* event; const char* matcher; const char* word; };
+    const Row rows[] = {{"SessionStart", nullptr, "idle"},      {"UserPromptSubmit", nullptr, "working"},
+                        {"PreToolUse", "*", "working"},         {"PermissionRequest", "*", "waiting"},
+                        {"PostToolUse", "*", "working"},        {"Notification", "permission_prompt", "waiting"},
+                        {"Stop", nullptr, "idle"},              {"SessionEnd", nullptr, "end"}};
+    for (const Row& r : rows) {
+        json ours = {{"hooks", json::array({{{"type", "command"}, {"command", "/old/orvane hook " + std::string(r.word)}}})}};
+        if (r.matcher) ours["matcher"] = r.matcher;
+        old["hooks"][r.event] = json::array({ours, {{"hooks", json::array({{{"type", "command"}, {"command", "mine"}}})}}});
+    }
     fs::create_directories(settings.parent_path());
     put(settings, old.dump());
     EXPECT_FALSE(claude_hooks_installed(settings));  // the panel offers the installation again
     ASSERT_TRUE(install().ok);
     EXPECT_TRUE(claude_hooks_installed(settings));
     json hooks = json::parse(test::file_text(settings))["hooks"];
-    for (auto [event, word] : rows) {
-        ASSERT_EQ(hooks[event].size(), 2u) << event;
-        EXPECT_EQ(hooks[event][0]["hooks"][0]["command"], kExe.string() + " hook " + word) << event;
-        EXPECT_EQ(hooks[event][1]["hooks"][0]["command"], "mine") << event;
+    for (const Row& r : rows) {
+        ASSERT_EQ(hooks[r.event].size(), 2u) << r.event;
+        EXPECT_EQ(hooks[r.event][0]["hooks"][0]["command"], kExe.string() + " hook " + r.word) << r.event;
+        EXPECT_EQ(hooks[r.event][1]["hooks"][0]["command"], "mine") << r.event;
     }
-    EXPECT_EQ(hooks["Notification"][0]["matcher"], "permission_prompt");
-    EXPECT_EQ(hooks["PermissionRequest"][0]["hooks"][0]["command"], kExe.string() + " hook waiting");
-    EXPECT_EQ(hooks["PostToolUse"][0]["hooks"][0]["command"], kExe.string() + " hook working");
+    EXPECT_EQ(hooks["Notification"][0]["matcher"], "permission_prompt|agent_needs_input");
+    const std::pair<const char*, const char*> added[] = {{"PostToolUseFailure", "working"}, {"PreCompact", "working"}};
+    for (auto [event, word] : added) {
+        ASSERT_EQ(hooks[event].size(), 1u) << event;
+        EXPECT_EQ(hooks[event][0]["hooks"][0]["command"], kExe.string() + " hook " + word) << event;
+    }
+    EXPECT_EQ(hooks["PostToolUseFailure"][0]["matcher"], "*");
+    EXPECT_FALSE(hooks["PreCompact"][0].contains("matcher"));  // manual and automatic compaction alike
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs what is missing, builds and opens the window.
+# Installs what the program needs, builds the program alone and opens the
+# window.
 set -e
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-scripts/build.sh
+scripts/deps.sh program
+scripts/build.sh program
 exec "${ORVANE_BUILD_DIR:-build}/orvane" "$@"

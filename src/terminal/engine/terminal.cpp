@@ -678,6 +678,7 @@ void Terminal::set_alt_screen(bool on, bool save_restore, bool clear_on_enter, b
     } else {
         if (clear_on_exit) alt_.clear_screen(blank_cell());
         modes_.alt_screen = false;
+        ++alt_screen_exits_;
         if (save_restore) restore_cursor();
     }
     cursor_.line = std::min(cursor_.line, grid().lines() - 1);

@@ -105,6 +105,9 @@ public:
     CursorInfo cursor() const;
     CursorShape cursor_style() const { return cursor_style_; }  // DECSCUSR choice
     const Modes& modes() const { return modes_; }
+    // How many times the program has left the alternate screen: a reader
+    // compares it across a chunk to see a full-screen program end.
+    std::uint64_t alt_screen_exits() const { return alt_screen_exits_; }
     const ColorTable& colors() const { return colors_; }
     const std::string& title() const { return title_; }
     // Titles kept by XTPUSHTITLE (CSI 22 t): at most this many, of at most
@@ -267,6 +270,7 @@ private:
     std::size_t title_stack_bytes_ = 0;  // sum of the entries' sizes
     char32_t last_printed_ = 0;  // for REP
     bool sync_opened_ = false;   // set when mode 2026 turns on; the parser stops there
+    std::uint64_t alt_screen_exits_ = 0;
 };
 
 }  // namespace orvane::term

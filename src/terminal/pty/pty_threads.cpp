@@ -8,7 +8,10 @@
 
 namespace orvane {
 
-void record_output(TabShared& s, SessionClock::time_point now, std::optional<std::string> folder) {
+void record_output(TabShared& s, SessionClock::time_point now, std::optional<std::string> folder,
+                   bool left_alt_screen) {
+    // What was typed into a full-screen program went with it.
+    if (left_alt_screen) s.unsent_chars = 0;
     auto gap = now > s.last_output ? now - s.last_output : SessionClock::duration::zero();
     if (std::chrono::duration_cast<std::chrono::milliseconds>(gap).count() >= kBurstGapMs) s.burst_start = now;
     s.last_output = now;
@@ -21,19 +24,25 @@ void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<t
     std::vector<char> buf(kReadChunk);
     term::OscScanner scanner;
     RepaintPace pace;
+    // Exits seen so far; a held synchronized update may apply one on the GUI
+    // thread, and the next chunk then finds it.
+    std::uint64_t alt_exits_seen = terminal->lock()->alt_screen_exits();
     for (;;) {
         long n = reader.read(buf.data(), buf.size());
         if (n <= 0) break;
         const std::string_view chunk(buf.data(), static_cast<std::size_t>(n));
         std::optional<std::string> folder = scanner.scan(chunk);
+        bool left_alt_screen = false;
         {
             auto term = terminal->lock();
             processor->advance(*term, chunk);
+            left_alt_screen = term->alt_screen_exits() != alt_exits_seen;
+            alt_exits_seen = term->alt_screen_exits();
             if (screen) screen->offer_if_asked(*term);
         }
         {
             std::lock_guard g(shared->lock);
-            record_output(shared->value, SessionClock::now(), std::move(folder));
+            record_output(shared->value, SessionClock::now(), std::move(folder), left_alt_screen);
         }
         repaint.request_after(
             std::chrono::ceil<std::chrono::milliseconds>(pace.after(RepaintPace::Clock::now())));

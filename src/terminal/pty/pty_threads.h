@@ -33,8 +33,10 @@ void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<t
 
 // Stamps one chunk of output at `now`: a new burst after a long enough gap
 // (a clock reading earlier than last_output counts as no gap), last_output,
-// and the chunk's folder when one was found.
-void record_output(TabShared& s, SessionClock::time_point now, std::optional<std::string> folder);
+// and the chunk's folder when one was found. When the program left the
+// alternate screen, what was typed into it is no longer unsent.
+void record_output(TabShared& s, SessionClock::time_point now, std::optional<std::string> folder,
+                   bool left_alt_screen = false);
 
 // "pty-writer": writes each queued buffer to the console until the queue
 // closes or a write fails.

@@ -69,8 +69,9 @@ void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
         t->scroll_to_bottom();
         t->clear_selection();
     }
-    // A full-screen program reads keys at once: nothing waits at a prompt.
-    const Unsent unsent = modes.alt_screen ? Unsent::Consumed : Unsent::Counted;
+    // A full-screen program reads keys at once: nothing waits at a prompt;
+    // Claude Code's prompt on the alternate screen is one that waits.
+    const Unsent unsent = modes.alt_screen && !ctx.claude_running ? Unsent::Consumed : Unsent::Counted;
     for (auto& b : pending) write_to_tab(ctx.tab, std::move(b), unsent);
 }
 

@@ -94,19 +94,33 @@ TEST_F(ViewStepsTest, WheelOnTheAlternateScreenSendsCursorKeysInTheProgramsForm)
     EXPECT_EQ(tab.terminal->lock()->display_offset(), 0u);
 }
 
-TEST_F(ViewStepsTest, KeysTypedOnTheAlternateScreenAreNotUnsent) {
+TEST_F(ViewStepsTest, KeysTypedOnTheAlternateScreenAreUnsentOnlyWhileClaudeRunsInTheTab) {
     term::Processor p;
     p.advance(*tab.terminal->lock(), "\x1b[?1049h");
+    // A pager or an editor reads each key at once.
     input.push_text(U'q', 0);
     view_keyboard_step(*ctx, modes());
     EXPECT_EQ(read_shared(tab.shared).unsent_chars, 0u);
-    // Back at the prompt, typing counts again.
+    // Claude Code's prompt on the alternate screen holds what was typed.
+    ctx->claude_running = true;
+    for (char32_t c : {U'h', U'i'}) {
+        input.clear();
+        input.push_text(c, 0);
+        view_keyboard_step(*ctx, modes());
+    }
+    EXPECT_EQ(read_shared(tab.shared).unsent_chars, 2u);
+    input.clear();
+    input.push_key(GLFW_KEY_ENTER, 0, platform::KeyAction::Press, 0);
+    view_keyboard_step(*ctx, modes());
+    EXPECT_EQ(read_shared(tab.shared).unsent_chars, 0u);
+    // Back at the prompt, typing counts whoever runs.
+    ctx->claude_running = false;
     p.advance(*tab.terminal->lock(), "\x1b[?1049l");
     input.clear();
     input.push_text(U'l', 0);
     view_keyboard_step(*ctx, modes());
     EXPECT_EQ(read_shared(tab.shared).unsent_chars, 1u);
-    EXPECT_EQ(written(), (std::vector<std::string>{"q", "l"}));
+    EXPECT_EQ(written(), (std::vector<std::string>{"q", "h", "i", "\r", "l"}));
 }
 
 TEST_F(ViewStepsTest, CopyWithAndWithoutASelection) {

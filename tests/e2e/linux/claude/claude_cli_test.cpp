@@ -309,3 +309,81 @@ TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
     app.close_window();
     EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
+
+// Claude Code draws its prompt on the alternate screen: what is typed there
+// and not yet sent shows the unsent-input marker, read back from the
+// marker's amber strip along the bottom of the terminal.
+TEST(ClaudeCliE2E, ATypedPromptNotYetSentShowsTheUnsentMarker) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    if (auto why = install_cli()) GTEST_SKIP() << "the Claude Code CLI could not be installed with npm:\n" << *why;
+    auto api = test::MessagesStandIn::start();
+    ASSERT_TRUE(api);
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+    e2e::AppRun::Options o;
+    o.env = {{"SHELL", "/bin/bash"},
+             {"PS1", "$ "},
+             {"ORVANE_DEBUG_CLAUDE", "1"},
+             {"ANTHROPIC_API_KEY", kApiKey},
+             {"ANTHROPIC_BASE_URL", "http://127.0.0.1:" + std::to_string(api->port())},
+             {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1"},
+             {"DISABLE_AUTOUPDATER", "1"},
+             {"http_proxy", ""},
+             {"HTTP_PROXY", ""}};
+    e2e::AppRun app(*x, o);
+    const fs::path home = app.home();
+    const fs::path project = home / "project";
+    fs::create_directories(project);
+    put(home / ".claude.json",
+        json{{"hasCompletedOnboarding", true},
+             {"customApiKeyResponses", {{"approved", {kApiKey.substr(kApiKey.size() - 20)}}, {"rejected", json::array()}}},
+             {"projects", {{project.string(), {{"hasTrustDialogAccepted", true}}}}}}
+            .dump(2));
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
+    ASSERT_TRUE(app.focus());
+
+    // No hooks here: the tab knows Claude from its process tree.
+    const fs::path pid_file = home / "claude.pid";
+    ASSERT_TRUE(app.wait_until_quiet(300ms, 10s));
+    ASSERT_TRUE(app.type("cd " + project.string() + " && sh -c 'echo $$ > " + pid_file.string() + "; exec " +
+                         kClaude.string() + "'"));
+    ASSERT_TRUE(app.key("Return"));
+    Steps steps(app);
+    auto t = Clock::now();
+    auto running = [&] {
+        const std::string s = latest_state(app.stderr_text());
+        return s == "Idle" || s == "Working";
+    };
+    while (Clock::now() < t + 60s && !running()) e2e::AppRun::sleep_for(50ms);
+    ASSERT_TRUE(running()) << "the tab never found the CLI: " << latest_state(app.stderr_text());
+    ASSERT_TRUE(app.wait_until_quiet(1s, 30s));  // the prompt has drawn
+
+    const e2e::Pixel amber{0xff, 0xc8, 0x00};
+    auto strip = [&](const e2e::Screenshot& s) { return s.count_near(amber, 12, 0, s.height - 2, s.width, s.height); };
+    const e2e::Screenshot before = app.screenshot();
+    ASSERT_TRUE(before.valid());
+    const int base = strip(before);
+    ASSERT_TRUE(app.type("fix the failing test"));
+    t = Clock::now();
+    e2e::Screenshot shown;
+    const bool marked = app.wait_for_screen([&](const e2e::Screenshot& s) { return strip(s) > base + 200; }, 10s, &shown);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t);
+    if (!marked) shown.save_png(kPrefix.parent_path() / "claude-e2e-unsent.png");
+    EXPECT_TRUE(marked) << "no unsent marker; amber pixels along the bottom: " << strip(shown) << " (before: " << base
+                        << ")";
+    std::printf("[claude e2e] %-44s %-10s after %5lld ms\n", "unsent marker for a typed prompt", marked ? "shown" : "missing",
+                static_cast<long long>(ms.count()));
+
+    std::istringstream pid_text(test::file_text(pid_file));
+    pid_t claude = 0;
+    pid_text >> claude;
+    ASSERT_GT(claude, 1);
+    ASSERT_TRUE(descends_from(claude, app.pid())) << "pid " << claude << " is not the tab's CLI";
+    ASSERT_EQ(::kill(claude, SIGKILL), 0);
+    t = Clock::now();
+    EXPECT_TRUE(steps.wait_for("not running after kill -9", "NotRunning", t, 8s));
+    app.close_window();
+    EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}

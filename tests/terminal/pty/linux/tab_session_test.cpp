@@ -189,6 +189,17 @@ TEST_F(TabSessionTest, EngineRepliesReachTheShellWithoutCountingAsInput) {
     EXPECT_EQ(now.unsent_chars, 0u);
 }
 
+TEST_F(TabSessionTest, WhatWasTypedIntoAFullScreenProgramIsNotUnsentOnceItLeavesTheAlternateScreen) {
+    TabSession tab = spawn("sh", "/tmp");
+    write_to_tab(tab, "printf '\\033[?1049h'; sleep 3; printf '\\033[?1049l'; echo left-it\r");
+    ASSERT_TRUE(eventually([&] { return tab.terminal->lock()->modes().alt_screen; })) << screen_text(tab);
+    // Typed at the program's prompt and not sent (as into Claude Code's).
+    write_to_tab(tab, "abc");
+    EXPECT_EQ(shared_copy(tab).unsent_chars, 3u);
+    EXPECT_TRUE(eventually([&] { return screen_has(tab, "left-it"); })) << screen_text(tab);
+    EXPECT_EQ(shared_copy(tab).unsent_chars, 0u);
+}
+
 // A program that floods cursor-position queries and reads nothing must not
 // bury the user's keys behind its replies: Ctrl+C still stops it at once.
 TEST_F(TabSessionTest, AQueryFloodCannotDelayCtrlC) {

@@ -177,6 +177,9 @@ public:
     // ---- frame steps, in order ----
     void update_backdrop(Frame& frame);
     void update_focus(Frame& frame);
+    // Works out every tab's TabStatus for the frame, with the rule that
+    // drops a hook state no Claude process backs.
+    void update_tab_statuses(Frame& frame);
     void update_close_request(Frame& frame);
     void update_config_file(Frame& frame);
     void update_claude_states(Frame& frame);
@@ -224,19 +227,10 @@ public:
 
     // ---- what the steps ask of the tabs and the configuration ----
     // Whether Claude runs in tab i (working, waiting or idle), as this
-    // frame's Claude step found it.
+    // frame's status says; false past the last tab.
     bool tab_runs_claude(std::size_t i) const;
-    // Whether any tab has Claude running, asked of each tab afresh: the
-    // close request comes before the frame's Claude step stores the states.
-    // The close questions leave out a tab whose hook state has no Claude
-    // process behind it: the orphan rule is about to drop that state.
-    bool claude_runs_now() const;
-    // How many tabs have Claude running, for the close questions.
+    // How many tabs have Claude running, from this frame's statuses.
     std::size_t tabs_running_claude() const;
-    // Tab i's hook state has been seen without a Claude process behind it
-    // (the orphan timer runs, or the rule has removed the file and the
-    // watcher has not dropped the state yet).
-    bool hook_state_orphaned(std::size_t i) const;
     // Number of open tabs.
     std::size_t tab_count() const;
     // The display name of the active tab; absent while no tab exists.

@@ -37,17 +37,16 @@ ActivityState App::tab_activity(std::size_t index) const {
     });
 }
 
-void App::update_claude_states(Frame& frame) {
-    bool busy = false;
+void App::update_tab_statuses(Frame& frame) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
-        const ActivityState activity = tab_activity(i);
         TabSession& t = tabs[i];
-        const bool in_set = t.child_pid && share_holds(claude_tab_pids, *t.child_pid);
-        const bool hook_known = share_holds(claude_states, t.tab_id);
+        TabStatus st;
+        st.in_claude_set = t.child_pid && share_holds(claude_tab_pids, *t.child_pid);
+        st.hook_state_known = share_holds(claude_states, t.tab_id);
         // A hook state left by a Claude that is gone: the watcher drops it
         // once the file is deleted, and the tab falls back to the guess.
-        if (!hook_known || in_set) orphan_states_removed.erase(t.tab_id);
-        if (orphan_rule(t.hook_state_since, hook_known, in_set, frame.now)) {
+        if (!st.hook_state_known || st.in_claude_set) orphan_states_removed.erase(t.tab_id);
+        if (orphan_rule(t.hook_state_since, st.hook_state_known, st.in_claude_set, frame.now)) {
             remove_hook_state_file(t.tab_id);
             orphan_states_removed.insert(t.tab_id);
         }
@@ -55,7 +54,18 @@ void App::update_claude_states(Frame& frame) {
         if (t.hook_state_since)
             frame.request_repaint_after(
                 std::chrono::ceil<milliseconds>(*t.hook_state_since + kOrphanAfter - frame.now) + milliseconds(1));
+        st.activity = tab_activity(i);
+        // Its file is gone; only the watcher has not dropped the word yet.
+        if (orphan_states_removed.count(t.tab_id) != 0) st.activity = ActivityState::NotRunning;
+        t.status = st;
+    }
+}
 
+void App::update_claude_states(Frame& frame) {
+    bool busy = false;
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        TabSession& t = tabs[i];
+        const ActivityState activity = t.status.activity;
         const ActivityState previous = t.last_activity;
         t.last_activity = activity;
         if (report_claude_states && activity != previous)
@@ -71,27 +81,11 @@ void App::update_claude_states(Frame& frame) {
     if (busy) frame.request_repaint_after(milliseconds(40));
 }
 
-bool App::tab_runs_claude(std::size_t i) const {
-    // The frame's Claude step has already stored this frame's tab_activity.
-    return i < tabs.size() && tabs[i].last_activity != ActivityState::NotRunning;
-}
-
-bool App::hook_state_orphaned(std::size_t i) const {
-    const TabSession& t = tabs[i];
-    if (!share_holds(claude_states, t.tab_id) || (t.child_pid && share_holds(claude_tab_pids, *t.child_pid)))
-        return false;
-    return t.hook_state_since || orphan_states_removed.count(t.tab_id) != 0;
-}
-
-bool App::claude_runs_now() const {
-    for (std::size_t i = 0; i < tabs.size(); ++i)
-        if (tab_activity(i) != ActivityState::NotRunning && !hook_state_orphaned(i)) return true;
-    return false;
-}
+bool App::tab_runs_claude(std::size_t i) const { return i < tabs.size() && tabs[i].status.claude_running(); }
 
 std::size_t App::tabs_running_claude() const {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < tabs.size(); ++i) n += tab_runs_claude(i) && !hook_state_orphaned(i);
+    for (const TabSession& t : tabs) n += t.status.claude_running();
     return n;
 }
 

@@ -56,7 +56,7 @@ ui::RightPanelSnapshot App::right_panel_snapshot() const {
         std::lock_guard g(git_status->lock);
         if (auto it = git_status->value.find(snap.folder); it != git_status->value.end()) snap.git = it->second;
     }
-    snap.activity = tab_activity(active_tab);
+    snap.activity = tab.status.activity;
     snap.hooks_installed = hooks_installed;
     snap.update_job_running = kill_all_job.has_value();
     return snap;

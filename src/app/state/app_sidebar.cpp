@@ -28,7 +28,7 @@ struct TabRowState {
 TabRowState tab_row_state(const App& app, std::size_t i) {
     const TabSession& tab = app.tabs[i];
     TabRowState st;
-    st.activity = app.tab_activity(i);
+    st.activity = tab.status.activity;
     st.needs_you_seen = tab.needs_you_seen;
     st.child_pid = tab.child_pid;
     st.times.activity_seen_at = tab.activity_seen_at;

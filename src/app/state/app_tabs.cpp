@@ -108,6 +108,12 @@ void App::remove_tab(std::size_t index) {
         TabSession removed = std::move(tabs[index]);
         tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(index));
     }  // released here: hook state file, process tree, console
+    // An open close question stays with its tab, or goes with it: a
+    // question that moved on to the next tab could close that one unasked.
+    if (pending_confirm.kind == PendingConfirm::Kind::ConfirmCloseTab) {
+        if (pending_confirm.tab == index) pending_confirm = PendingConfirm::none();
+        else if (pending_confirm.tab > index) --pending_confirm.tab;
+    }
     if (tabs.empty()) return;  // the selection and rename field stay as they were
     if (active_tab >= index && active_tab != 0) --active_tab;
     rename.reset();

@@ -8,6 +8,7 @@ namespace orvane {
 void App::update(Frame& frame) {
     update_backdrop(frame);
     update_focus(frame);
+    update_tab_statuses(frame);
     update_close_request(frame);
     update_config_file(frame);
     update_claude_states(frame);

@@ -12,7 +12,7 @@ void App::update_focus(Frame& frame) { window_focused = frame.focused.value_or(t
 
 void App::update_close_request(Frame& frame) {
     if (!frame.close_requested || close_confirmed) return;
-    if (claude_runs_now()) {
+    if (tabs_running_claude() > 0) {
         frame.cancel_close();
         pending_confirm = PendingConfirm::close_window();
     }
@@ -22,12 +22,17 @@ void App::update_close_confirmation(Frame& frame) {
     if (pending_confirm.is_none()) return;
     std::string message;
     if (pending_confirm.kind == PendingConfirm::Kind::ConfirmCloseWindow) {
-        message = ui::close_window_message(tabs_running_claude());
+        const std::size_t n = tabs_running_claude();
+        // Every Claude has ended since the question was asked: nothing is
+        // left to ask about, and the close goes ahead.
+        if (n == 0) return apply_close_confirm_outcome(frame, ConfirmOutcome::Confirm);
+        message = ui::close_window_message(n);
     } else {
         if (pending_confirm.tab >= tab_count()) {
             pending_confirm = PendingConfirm::none();
             return;
         }
+        if (!tab_runs_claude(pending_confirm.tab)) return apply_close_confirm_outcome(frame, ConfirmOutcome::Confirm);
         message = ui::close_tab_message(tab_display_name(pending_confirm.tab));
     }
     ui::ConfirmChoice cell = ui::ConfirmChoice::Undecided;

@@ -56,6 +56,7 @@ TabSession& TabSession::operator=(TabSession&& o) noexcept {
     hook_state_since = o.hook_state_since;
     needs_you_seen = o.needs_you_seen;
     last_activity = o.last_activity;
+    status = o.status;
     remove_hook_state = std::move(o.remove_hook_state);
     return *this;
 }

@@ -24,6 +24,7 @@
 #include "terminal/pty/screen_copy.h"
 #include "terminal/pty/tab_shared.h"
 #include "watchers/claude/activity.h"
+#include "watchers/claude/tab_status.h"
 
 namespace orvane {
 
@@ -69,6 +70,8 @@ struct TabSession {
     bool needs_you_seen = false;
     // The tab's activity in the previous frame.
     ActivityState last_activity = ActivityState::NotRunning;
+    // This frame's Claude status; a tab opened during the frame has none yet.
+    TabStatus status;
     // Removes the tab's hook state file; the first step of the release.
     std::function<void(const std::string& tab_id)> remove_hook_state;
 };

@@ -312,7 +312,7 @@ TEST_F(TabActions, CloseWordAsksFirstWhileClaudeIsActiveInTheTab) {
     open_tabs(2);
     Frame f = frame_at(t0);
     for (ActivityState a : {ActivityState::Working, ActivityState::Waiting, ActivityState::Idle}) {
-        app->tabs[0].last_activity = a;
+        app->tabs[0].status.activity = a;
         app->pending_confirm = PendingConfirm::none();
         carry_out_row_word(*app, f, 0, ui::RowWord::Close);
         EXPECT_EQ(app->pending_confirm, PendingConfirm::close_tab(0));

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "support/app_fixture.h"
+#include "app/state/sidebar_host.h"
 #include "support/file_text.h"
 #include "watchers/claude/claude_notices.h"
 #include "watchers/claude/own_processes.h"
@@ -129,7 +130,7 @@ TEST_F(AppClaude, AHookStateWithoutClaudeIsRemovedAfterFiveSeconds) {
     EXPECT_TRUE(frames_until(0, ActivityState::NotRunning, t0 + 6s, true));  // back to the guess
 }
 
-TEST_F(AppClaude, AnOrphanedStateSchedulesTheFrameThatDropsItAndIsNoReasonToAskAtClose) {
+TEST_F(AppClaude, AnOrphanedStateSchedulesTheFrameThatDropsItAndTheCloseQuestionEndsWithIt) {
     hook(0, "idle");
     // The first frame that sees the state without a Claude process starts
     // the timer and asks for the frame in which it runs out, nothing sooner.
@@ -144,20 +145,65 @@ TEST_F(AppClaude, AnOrphanedStateSchedulesTheFrameThatDropsItAndIsNoReasonToAskA
     ASSERT_TRUE(f.commands.repaint_after);
     EXPECT_GT(*f.commands.repaint_after, 3000ms);
     EXPECT_LE(*f.commands.repaint_after, 3002ms);
-    // Closing the window meanwhile asks nothing: no Claude runs.
+    // Until the rule drops it, the state may be a Claude the port watcher has
+    // not seen yet: the row, the tab close and the window close all say so.
+    EXPECT_TRUE(app->tab_runs_claude(0));
     Frame close = frame_at(t0 + 3s);
     close.close_requested = true;
     close = run_frame(std::move(close));
-    EXPECT_FALSE(close.commands.cancel_close);
-    EXPECT_TRUE(app->pending_confirm.is_none());
+    EXPECT_TRUE(close.commands.cancel_close);
+    EXPECT_EQ(app->pending_confirm, PendingConfirm::close_window());
+    // The frame that removes the file counts no Claude, so the question is
+    // not shown with a count of 0: the close goes ahead.
+    close = run(t0 + 5s + 1ms);
+    EXPECT_FALSE(fs::exists(states_dir / app->tabs[0].tab_id));
+    EXPECT_EQ(app->tabs[0].status.activity, ActivityState::NotRunning);
     EXPECT_EQ(app->tabs_running_claude(), 0u);
-    // Nor in the frame that removes the file, while the watcher still holds the state.
-    close = frame_at(t0 + 5s + 1ms);
+    EXPECT_TRUE(app->pending_confirm.is_none());
+    EXPECT_TRUE(close.commands.close);
+    EXPECT_TRUE(app->close_confirmed);
+}
+
+TEST_F(AppClaude, BothCloseQuestionsReadTheFramesStatusAndAreNotShownOnceNoClaudeIsLeft) {
+    ASSERT_TRUE(app->spawn_tab((root / "work").string()));
+    hook(0, "idle");
+    ASSERT_TRUE(frames_until(0, ActivityState::Idle, t0, true));
+    EXPECT_TRUE(app->tabs[0].status.claude_running());
+    EXPECT_FALSE(app->tabs[1].status.claude_running());
+    // The window close asks, with the count the dialog shows.
+    Frame close = frame_at(t0);
     close.close_requested = true;
     close = run_frame(std::move(close));
-    EXPECT_FALSE(fs::exists(states_dir / app->tabs[0].tab_id));
-    EXPECT_FALSE(close.commands.cancel_close);
-    EXPECT_EQ(app->tabs_running_claude(), 0u);
+    EXPECT_TRUE(close.commands.cancel_close);
+    ASSERT_EQ(app->pending_confirm, PendingConfirm::close_window());
+    EXPECT_EQ(app->tabs_running_claude(), 1u);
+    // Claude ends (its last hook deletes the file) while the dialog is open:
+    // the first frame that finds no Claude closes instead of asking about 0 tabs.
+    fs::remove(states_dir / app->tabs[0].tab_id);
+    Frame last;
+    ASSERT_TRUE(frames_until(0, ActivityState::NotRunning, t0, true, &last));
+    EXPECT_TRUE(last.commands.close);
+    EXPECT_TRUE(app->close_confirmed);
+    EXPECT_TRUE(app->pending_confirm.is_none());
+
+    // The same for the tab close: asked while Claude runs, done once it has gone.
+    app->close_confirmed = false;
+    hook(0, "working");
+    ASSERT_TRUE(frames_until(0, ActivityState::Working, t0, true));
+    Frame f = frame_at(t0);
+    carry_out_row_word(*app, f, 0, ui::RowWord::Close);
+    ASSERT_EQ(app->pending_confirm, PendingConfirm::close_tab(0));
+    run(t0);
+    ASSERT_EQ(app->tabs.size(), 2u);  // still asking
+    fs::remove(states_dir / app->tabs[0].tab_id);
+    auto end = Clock::now() + 3s;
+    while (Clock::now() < end && app->tabs.size() == 2) {
+        run(t0);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(app->tabs.size(), 1u);
+    EXPECT_TRUE(app->pending_confirm.is_none());
+    EXPECT_FALSE(app->close_confirmed);
 }
 
 TEST_F(AppClaude, TheRealHookCommandInATabMovesItToWorking) {

@@ -88,6 +88,19 @@ TEST_F(AppTabs, ClosingAnyTabDropsAnOpenRenameField) {
     EXPECT_FALSE(app->rename);
 }
 
+TEST_F(AppTabs, AnOpenCloseQuestionStaysWithItsTabOrGoesWithIt) {
+    four_tabs();
+    Frame f;
+    app->pending_confirm = PendingConfirm::close_tab(2);
+    app->close_tab(f, 3);  // after it: nothing moves
+    EXPECT_EQ(app->pending_confirm, PendingConfirm::close_tab(2));
+    app->close_tab(f, 0);  // before it: the question follows its tab
+    EXPECT_EQ(app->pending_confirm, PendingConfirm::close_tab(1));
+    app->close_tab(f, 1);  // its own tab ended: no tab is left to ask about
+    EXPECT_TRUE(app->pending_confirm.is_none());
+    EXPECT_EQ(app->tabs.size(), 1u);
+}
+
 TEST_F(AppTabs, ClosingTheLastTabRecordsTheSessionAndClosesTheWindow) {
     create();
     app->config.session = {SavedTab{"/old"}};

@@ -118,7 +118,13 @@ void App::start_kill_all_job() {
     TreeKiller killer = kill_all_killer ? kill_all_killer : [](std::uint32_t pid, std::uint64_t start_time) {
         platform::kill_process_tree(pid, start_time);
     };
-    platform::start_named_thread("kill-all", [job, r = repaint, source, killer] { kill_all_claude(job, r, source, killer); });
+    // A process named claude counts only in a tab where Claude Code ran our hook.
+    std::vector<std::uint32_t> hook_shells;
+    for (const TabSession& t : tabs)
+        if (t.child_pid && t.status.hook_state_known) hook_shells.push_back(*t.child_pid);
+    platform::start_named_thread("kill-all", [job, r = repaint, source, killer, hook_shells] {
+        kill_all_claude(job, r, source, killer, hook_shells);
+    });
     kill_all_job = job;
     show_toast("\u2733 Closing every Claude session\u2026");
 }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "platform/thread.h"
+#include "watchers/ports/claude_install.h"
 #include "text/unicode.h"
 
 namespace orvane {
@@ -32,8 +33,8 @@ bool is_claude_process(const platform::ProcessEntry& p) {
         for (const auto& arg : p.cmdline)
             if (text::to_lower_unicode(arg).find("claude") != std::string::npos) return true;
     }
-    // The native build runs from a folder named after its version.
-    return p.exe && p.exe->find("/.local/share/claude/versions/") != std::string::npos;
+    // Whatever the stop of every Claude would stop is marked too.
+    return is_claude_code_install(p);
 }
 
 ProcessMap process_map(const std::vector<platform::ProcessEntry>& processes) {

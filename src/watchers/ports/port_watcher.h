@@ -30,7 +30,9 @@ using PortOwner = std::pair<std::uint16_t, std::uint32_t>;
 
 // The loose test the port watcher uses: a process named claude*, a program
 // whose file name is claude, a node running something with claude in an
-// argument, or the native build's versioned executable.
+// argument, or a Claude Code install (is_claude_code_install). It only marks
+// ports and asks before a close, so it errs towards Claude; stopping every
+// Claude uses the strict test.
 bool is_claude_process(const platform::ProcessEntry& p);
 
 ProcessMap process_map(const std::vector<platform::ProcessEntry>& processes);

@@ -35,6 +35,9 @@ TEST(IsClaudeProcess, RecognisesTheCliAsItRunsOnLinux) {
         {"claude only in a non-node argument", {1, "vim", "/usr/bin/vim", {"vim", "claude.md"}}, false},
         {"first argument merely containing claude", {1, "x", "/b/claudette", {"/b/claudette"}}, false},
         {"no command line at all", {1, "kworker/0:1", std::nullopt, {}}, false},
+        // Only the install's path tells this one: a Windows path, a versioned name.
+        {"native install on Windows",
+         {1, "2.1.3.exe", "C:\\Users\\u\\.local\\share\\claude\\versions\\2.1.3.exe", {"C:\\Users\\u\\.local\\bin\\claude.exe"}}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(is_claude_process(c.p), c.claude) << c.what;
 }

@@ -43,6 +43,10 @@ const std::array<Shortcut, 9> go_to_tab_shortcuts = {{
 }};
 
 int logical_key(const platform::InputEvent& e, KeyNameLookup key_name) {
+    // With NumLock off the keypad's digits and its decimal key move the
+    // cursor; they are the keypad's navigation keys, not digits.
+    const bool keypad_digit = (e.key >= k::Kp0 && e.key <= k::Kp0 + 9) || e.key == k::KpDecimal;
+    if (keypad_digit && !(e.mods & platform::mods::NumLock)) return k::Unknown;
     const char* name = key_name ? key_name(e.key, e.scancode) : nullptr;
     if (!name || !name[0] || name[1]) return e.key;  // writes nothing, or beyond ASCII
     const char c = name[0];
@@ -67,6 +71,9 @@ bool shortcut_matches(const Shortcut& s, const platform::InputEvent& e, KeyNameL
     if (key == k::Unknown || (key != s.keys[0] && key != s.keys[1])) return false;
     const bool ctrl_down = (e.mods & platform::mods::Control) != 0;
     if (ctrl_down != s.ctrl) return false;
+    // Windows reports AltGr as Ctrl+Alt: such a press writes a character of
+    // the layout (German @ and braces, Polish letters) and is never a shortcut.
+    if (ctrl_down && (e.mods & platform::mods::Alt)) return false;
     if (s.shift && !(e.mods & platform::mods::Shift)) return false;
     if (s.alt && !(e.mods & platform::mods::Alt)) return false;
     return true;

@@ -34,11 +34,13 @@ using KeyNameLookup = const char* (*)(int key, int scancode);
 // minus or plus it writes in the layout; a key that writes another character
 // or nothing keeps its position, except that a letter's position writing
 // something else is no letter (so on Dvorak or AZERTY Ctrl+Shift+W is the
-// key that writes w).
+// key that writes w). The keypad's digits and decimal key with NumLock off
+// are navigation keys and no logical key of a shortcut.
 int logical_key(const platform::InputEvent& e, KeyNameLookup key_name);
 
 // Whether a key press matches: Ctrl exactly as the entry says; Shift and Alt
-// required when the entry names them, ignored otherwise.
+// required when the entry names them, ignored otherwise; Ctrl and Alt held
+// together (AltGr on Windows) never match.
 bool shortcut_matches(const Shortcut& s, const platform::InputEvent& e, KeyNameLookup key_name = nullptr);
 
 // Takes every matching press not yet taken (and the character a modified

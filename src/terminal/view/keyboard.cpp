@@ -10,6 +10,8 @@ namespace {
 namespace keys = platform::keys;
 namespace mods = platform::mods;
 
+bool ctrl_and_alt(int m) { return (m & mods::Control) && (m & mods::Alt); }
+
 std::string paste_text(const KeyboardContext& ctx) {
     if (!ctx.clipboard) return {};
     auto text = ctx.clipboard->text();
@@ -39,12 +41,15 @@ std::string key_event_bytes(const platform::InputEvent& e, const KeyboardContext
         if (ctx.claude_running && ctx.clipboard->has_image()) return "\x1bv";
         return {};
     }
-    return key_bytes(key, m, ctx.application_cursor);
+    return key_bytes(key, m, ctx.application_cursor, ctx.application_keypad);
 }
 
 }  // namespace
 
 int layout_key(const platform::InputEvent& e, const KeyboardContext& ctx) {
+    // The keypad keeps its keys whatever they write: with NumLock off they
+    // are its navigation keys, with it on they write digits as text.
+    if (e.key >= keys::Kp0 && e.key <= keys::KpEqual) return e.key;
     const char* name = ctx.key_name ? ctx.key_name(e.key, e.scancode) : nullptr;
     if (!name || !name[0] || name[1]) return e.key;  // nothing, or more than one byte
     const char c = name[0];
@@ -60,14 +65,25 @@ int layout_key(const platform::InputEvent& e, const KeyboardContext& ctx) {
 
 std::vector<std::string> keyboard_bytes(platform::InputEvents& input, const KeyboardContext& ctx) {
     std::vector<std::string> out;
-    for (auto& e : input.events) {
+    auto& events = input.events;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        auto& e = events[i];
         if (e.taken) continue;
         std::string bytes;
         if (e.kind == platform::InputKind::Key) {
             if (e.action == platform::KeyAction::Release) continue;
-            bytes = key_event_bytes(e, ctx);
+            // Windows reports AltGr as Ctrl+Alt: a press that the system
+            // follows with a character wrote that character, which is typed.
+            const bool writes_text = ctrl_and_alt(e.mods) && i + 1 < events.size() &&
+                                     events[i + 1].kind == platform::InputKind::Text && !events[i + 1].taken;
+            if (!writes_text) bytes = key_event_bytes(e, ctx);
+            // The keypad's operators also come as characters; in application
+            // keypad mode their sequence stands in for the character.
+            if (application_keypad_key(e.key, e.mods, ctx.application_keypad) && i + 1 < events.size() &&
+                events[i + 1].kind == platform::InputKind::Text)
+                events[i + 1].taken = true;
         } else if (e.kind == platform::InputKind::Text) {
-            if (e.mods & mods::Control) {
+            if ((e.mods & mods::Control) && !ctrl_and_alt(e.mods)) {
                 e.taken = true;
                 continue;
             }

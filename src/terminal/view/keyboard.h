@@ -12,6 +12,7 @@ namespace orvane::view {
 
 struct KeyboardContext {
     bool application_cursor = false;
+    bool application_keypad = false;  // DECKPAM
     bool bracketed_paste = false;
     bool claude_running = false;           // Claude runs in the tab (working, waiting or idle)
     std::function<bool()> copy_selection;  // true when text went to the clipboard
@@ -25,7 +26,7 @@ struct KeyboardContext {
 // The key as the layout names it, for the Ctrl rules: a key that writes one
 // ASCII letter is that letter's key, one that writes a backslash or a
 // bracket is that key, one that writes any other ASCII character is none of
-// these; a key that writes nothing, or a character beyond ASCII (a
+// these; the keypad's keys stay the keypad's; a key that writes nothing, or a character beyond ASCII (a
 // non-Latin layout), is taken by its position. So Ctrl+C is Ctrl+C on
 // Dvorak or AZERTY as well as on a US keyboard.
 int layout_key(const platform::InputEvent& e, const KeyboardContext& ctx);
@@ -39,8 +40,10 @@ int layout_key(const platform::InputEvent& e, const KeyboardContext& ctx);
 //   Ctrl+Shift+C    copy the selection, nothing sent
 //   Ctrl+Shift+V    the clipboard's text as a paste
 //   other keys      key_bytes
-//   text            its UTF-8 bytes (not while Ctrl is held: those keys
-//                   speak through their key events)
+//   text            its UTF-8 bytes (not while Ctrl alone is held: those
+//                   keys speak through their key events; with Ctrl and Alt,
+//                   AltGr on Windows, the character is typed and the press
+//                   that delivered it sends nothing)
 std::vector<std::string> keyboard_bytes(platform::InputEvents& input, const KeyboardContext& ctx);
 
 }  // namespace orvane::view

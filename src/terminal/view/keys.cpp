@@ -63,9 +63,30 @@ int keypad_navigation(int key, int mods) {
     }
 }
 
+// The keypad's Enter and operators in application keypad mode (DECKPAM):
+// the final letter of ESC O X.
+char application_keypad_final(int key) {
+    switch (key) {
+        case GLFW_KEY_KP_ENTER: return 'M';
+        case GLFW_KEY_KP_MULTIPLY: return 'j';
+        case GLFW_KEY_KP_ADD: return 'k';
+        case GLFW_KEY_KP_SUBTRACT: return 'm';
+        case GLFW_KEY_KP_DIVIDE: return 'o';
+        default: return 0;
+    }
+}
+
 }  // namespace
 
-std::string key_bytes(int key, int mods, bool application_cursor) {
+bool application_keypad_key(int key, int mods, bool application_keypad) {
+    return application_keypad && !(mods & GLFW_MOD_NUM_LOCK) && application_keypad_final(key) != 0;
+}
+
+std::string key_bytes(int key, int mods, bool application_cursor, bool application_keypad) {
+    if (application_keypad_key(key, mods, application_keypad)) {
+        const int m = modifier_code(mods);
+        return "\x1bO" + (m > 1 ? std::to_string(m) : std::string()) + application_keypad_final(key);
+    }
     key = keypad_navigation(key, mods);
     if (key == GLFW_KEY_KP_5 && (mods & GLFW_MOD_NUM_LOCK)) return {};
     const int m = modifier_code(mods);

@@ -13,7 +13,14 @@ int modifier_code(int mods);
 // and Ctrl+letter control codes; the keypad's keys with NumLock off (the
 // NumLock bit in mods) as the main block's. Empty for keys whose text comes as a text
 // event, and for keys that send nothing. The copy and paste combinations
-// (Ctrl+Shift+C, Ctrl+Shift+V) are the caller's.
-std::string key_bytes(int key, int mods, bool application_cursor);
+// (Ctrl+Shift+C, Ctrl+Shift+V) are the caller's. In application keypad mode
+// (DECKPAM) with NumLock off the keypad's Enter, *, +, - and / send ESC O
+// and their letter (M j k m o), as xterm does, with the modifier code
+// between them when a modifier is held.
+std::string key_bytes(int key, int mods, bool application_cursor, bool application_keypad = false);
+
+// Whether the key press sends an application keypad sequence, in place of
+// the character the system also delivers for it.
+bool application_keypad_key(int key, int mods, bool application_keypad);
 
 }  // namespace orvane::view

@@ -52,6 +52,7 @@ void view_resize_step(TabSession& tab, GridSize grid) {
 void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
     KeyboardContext kc;
     kc.application_cursor = modes.app_cursor;
+    kc.application_keypad = modes.app_keypad;
     kc.bracketed_paste = modes.bracketed_paste;
     kc.claude_running = ctx.claude_running;
     kc.clipboard = ctx.clipboard;

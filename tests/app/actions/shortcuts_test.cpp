@@ -36,7 +36,7 @@ TEST(Shortcuts, KeyPressesAndWhatTheyRun) {
         {"Ctrl+Shift+P", k::letter('P'), C | S, {{Action::TogglePalette, 0}}},
         {"Ctrl+,", k::Comma, C, {{Action::ToggleSettings, 0}}},
         {"Ctrl+Shift+T", k::letter('T'), C | S, {{Action::NewTab, 0}}},
-        {"Ctrl+Alt+Shift+T", k::letter('T'), C | A | S, {{Action::NewTab, 0}}},
+        {"Alt+Ctrl+Shift+T is AltGr on Windows", k::letter('T'), C | A | S, {}},
         {"Ctrl+T", k::letter('T'), C, {}},
         {"Shift+T", k::letter('T'), S, {}},
         {"Ctrl+Shift+D", k::letter('D'), C | S, {{Action::DuplicateTab, 0}}},
@@ -56,7 +56,9 @@ TEST(Shortcuts, KeyPressesAndWhatTheyRun) {
         {"Ctrl+0", k::Num0, C, {{Action::ResetZoom, 0}}},
         {"Ctrl+1", k::Num0 + 1, C, {{Action::GoToTab, 0}}},
         {"Ctrl+8", k::Num0 + 8, C, {{Action::GoToTab, 7}}},
-        {"Ctrl+keypad 3", k::Kp0 + 3, C, {{Action::GoToTab, 2}}},
+        {"Ctrl+keypad 3 with NumLock on", k::Kp0 + 3, C | m::NumLock, {{Action::GoToTab, 2}}},
+        {"Ctrl+keypad 3 with NumLock off is Ctrl+PageDown", k::Kp0 + 3, C, {}},
+        {"Ctrl+keypad 0 with NumLock off is Ctrl+Insert", k::Kp0, C, {}},
         {"Ctrl+9", k::Num0 + 9, C, {{Action::GoToTab, kLastTabArgument}}},
         {"1", k::Num0 + 1, 0, {}},
         {"Escape", k::Escape, 0, {}},
@@ -103,7 +105,7 @@ TEST(Shortcuts, KeysFollowTheLayoutLettersFirst) {
         {"AZERTY's comma", k::letter('M'), C, {{Action::ToggleSettings, 0}}},
         {"German plus", k::RightBracket, C, {{Action::ZoomIn, 0}}},
         {"German sharp s by position", k::Minus, C, {{Action::ZoomOut, 0}}},
-        {"keypad 3", k::Kp0 + 3, C, {{Action::GoToTab, 2}}},
+        {"keypad 3", k::Kp0 + 3, C | m::NumLock, {{Action::GoToTab, 2}}},
         {"Tab writes nothing", k::Tab, C, {{Action::NextTab, 0}}},
     };
     for (const Case& c : cases) {

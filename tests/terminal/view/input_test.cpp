@@ -317,3 +317,80 @@ TEST(Layout, PointerOnDoubleWidthLine) {
     }
 }
 
+
+TEST(KeyboardBytes, ModifiedKeypadWithNumLockOffIsNavigation) {
+    // The window system names the keypad's keys by the digits they write.
+    KeyboardContext ctx;
+    ctx.copy_selection = [] { return false; };
+    ctx.key_name = [](int key, int) -> const char* {
+        static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+        if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9) return digits[key - GLFW_KEY_KP_0];
+        return key == GLFW_KEY_KP_DECIMAL ? "." : nullptr;
+    };
+    // Each keypad key, as xterm encodes its navigation key: the final letter
+    // or the number before the tilde.
+    const std::pair<int, std::string> keys[] = {
+        {GLFW_KEY_KP_8, "A"}, {GLFW_KEY_KP_2, "B"}, {GLFW_KEY_KP_6, "C"}, {GLFW_KEY_KP_4, "D"},
+        {GLFW_KEY_KP_5, "E"}, {GLFW_KEY_KP_1, "F"}, {GLFW_KEY_KP_7, "H"}, {GLFW_KEY_KP_0, "2~"},
+        {GLFW_KEY_KP_DECIMAL, "3~"}, {GLFW_KEY_KP_9, "5~"}, {GLFW_KEY_KP_3, "6~"},
+    };
+    const std::pair<int, int> mods[] = {{S, 2}, {A, 3}, {S | A, 4}, {C, 5}, {S | C, 6}, {A | C, 7}, {S | A | C, 8}};
+    for (const auto& [key, tail] : keys)
+        for (const auto& [mod, m] : mods) {
+            SCOPED_TRACE("key " + std::to_string(key) + " mods " + std::to_string(mod));
+            const std::string want = tail.back() == '~'
+                                         ? "\x1b[" + tail.substr(0, tail.size() - 1) + ";" + std::to_string(m) + "~"
+                                         : "\x1b[1;" + std::to_string(m) + tail;
+            platform::InputEvents in;
+            in.push_key(key, 0, platform::KeyAction::Press, mod);
+            EXPECT_EQ(keyboard_bytes(in, ctx), std::vector<std::string>{want});
+        }
+    // The figures of the report: Ctrl+KP4 and Ctrl+KP9.
+    platform::InputEvents in;
+    in.push_key(GLFW_KEY_KP_4, 0, platform::KeyAction::Press, C);
+    in.push_key(GLFW_KEY_KP_9, 0, platform::KeyAction::Press, C);
+    EXPECT_EQ(keyboard_bytes(in, ctx), (std::vector<std::string>{"\x1b[1;5D", "\x1b[5;5~"}));
+    // With NumLock on the digit comes as text; Ctrl+digit sends nothing.
+    platform::InputEvents on;
+    on.push_key(GLFW_KEY_KP_4, 0, platform::KeyAction::Press, C | GLFW_MOD_NUM_LOCK);
+    EXPECT_TRUE(keyboard_bytes(on, ctx).empty());
+}
+
+TEST(KeyboardBytes, ApplicationKeypadSendsSs3ForEnterAndOperators) {
+    constexpr int N = GLFW_MOD_NUM_LOCK;
+    struct Case {
+        int key;
+        char32_t delivered;  // what the system also delivers as a character
+        int mods;
+        bool app_keypad;
+        std::vector<std::string> bytes;
+    } cases[] = {
+        {GLFW_KEY_KP_ENTER, 0, 0, true, {"\x1bOM"}},
+        {GLFW_KEY_KP_MULTIPLY, U'*', 0, true, {"\x1bOj"}},
+        {GLFW_KEY_KP_SUBTRACT, U'-', 0, true, {"\x1bOm"}},
+        {GLFW_KEY_KP_ADD, U'+', 0, true, {"\x1bOk"}},
+        {GLFW_KEY_KP_DIVIDE, U'/', 0, true, {"\x1bOo"}},
+        {GLFW_KEY_KP_ADD, U'+', S, true, {"\x1bO2k"}},
+        {GLFW_KEY_KP_ENTER, 0, A, true, {"\x1bO3M"}},
+        // Numeric keypad mode (DECKPNM): Enter is CR, the operators their characters.
+        {GLFW_KEY_KP_ENTER, 0, 0, false, {"\r"}},
+        {GLFW_KEY_KP_MULTIPLY, U'*', 0, false, {"*"}},
+        {GLFW_KEY_KP_DIVIDE, U'/', 0, false, {"/"}},
+        // NumLock on: the keypad writes what it is labelled with.
+        {GLFW_KEY_KP_ENTER, 0, N, true, {"\r"}},
+        {GLFW_KEY_KP_SUBTRACT, U'-', N, true, {"-"}},
+        // The main block's keys are not the keypad's.
+        {GLFW_KEY_ENTER, 0, 0, true, {"\r"}},
+        {GLFW_KEY_MINUS, U'-', 0, true, {"-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.key) + " mods " + std::to_string(c.mods) + " app " +
+                     std::to_string(c.app_keypad));
+        KeyboardContext ctx;
+        ctx.application_keypad = c.app_keypad;
+        platform::InputEvents in;
+        in.push_key(c.key, 0, platform::KeyAction::Press, c.mods);
+        if (c.delivered) in.push_text(c.delivered, c.mods);
+        EXPECT_EQ(keyboard_bytes(in, ctx), c.bytes);
+    }
+}

@@ -18,6 +18,7 @@
 #include "app/host/frame_pacer.h"
 #include "app/host/frame_settle.h"
 #include "app/host/repaint_sink.h"
+#include "terminal/fonts/display_scale.h"
 #include "terminal/fonts/setup_fonts.h"
 #include "ui/widgets.h"
 #include "platform/input_events.h"
@@ -41,6 +42,7 @@ static_assert(int(KeyAction::Release) == GLFW_RELEASE && int(KeyAction::Press) =
 struct CallbackState {
     InputEvents pending;
     bool woke = false;  // something happened that needs a frame
+    std::optional<float> scale;  // the window's new content scale, taken before the next frame
 };
 
 CallbackState* state_of(GLFWwindow* w) { return static_cast<CallbackState*>(glfwGetWindowUserPointer(w)); }
@@ -86,6 +88,20 @@ void on_wake(GLFWwindow* w) { state_of(w)->woke = true; }
 void on_cursor_pos(GLFWwindow* w, double, double) { on_wake(w); }
 void on_cursor_enter(GLFWwindow* w, int) { on_wake(w); }
 void on_size(GLFWwindow* w, int, int) { on_wake(w); }
+void on_content_scale(GLFWwindow* w, float x, float) {
+    state_of(w)->scale = x;
+    on_wake(w);
+}
+
+// The window's minimum size follows the scale; its size itself the window
+// system scales (GLFW_SCALE_TO_MONITOR).
+void apply_scale(GLFWwindow* window, ImGuiContext* imgui, const WindowOptions& options, float reported) {
+    fonts::apply_display_scale(imgui, reported);
+    const float k = fonts::display_scale();
+    glfwSetWindowSizeLimits(window, fonts::to_pixels(float(options.min_width), k),
+                            fonts::to_pixels(float(options.min_height), k), GLFW_DONT_CARE, GLFW_DONT_CARE);
+}
+
 
 // A fence behind each frame's swap, so the loop can tell whether the
 // graphics pipeline still works on the last frame. Without fences (an old
@@ -187,6 +203,13 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     // The toolkit's context needs no window, so the app can be built while
     // the window comes up. Repaint requests can be made from now on: the
     // window system's wake-up exists from glfwInit.
+    // The app builds its fonts before the window exists: at the primary
+    // monitor's scale, which the window usually opens on.
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        float sx = 1, sy = 1;
+        glfwGetMonitorContentScale(monitor, &sx, &sy);
+        fonts::set_display_scale(sx);
+    }
     IMGUI_CHECKVERSION();
     ImGuiContext* imgui = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -201,6 +224,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // the size is in points
     glfwWindowHint(GLFW_TRANSPARENT_FRAMEBUFFER, options.transparent ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, options.app_id.c_str());
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
@@ -213,7 +237,11 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         glfwTerminate();
         return e;
     }
-    glfwSetWindowSizeLimits(window, options.min_width, options.min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    {
+        float sx = 1, sy = 1;
+        glfwGetWindowContentScale(window, &sx, &sy);
+        apply_scale(window, imgui, options, sx);
+    }
     if (options.icon_size > 0 &&
         options.icon_rgba.size() == std::size_t(options.icon_size) * options.icon_size * 4) {
         GLFWimage icon{options.icon_size, options.icon_size, const_cast<unsigned char*>(options.icon_rgba.data())};
@@ -236,6 +264,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     glfwSetCursorPosCallback(window, on_cursor_pos);
     glfwSetWindowSizeCallback(window, on_size);
     glfwSetFramebufferSizeCallback(window, on_size);
+    glfwSetWindowContentScaleCallback(window, on_content_scale);
     glfwSetWindowRefreshCallback(window, on_wake);
     glfwSetWindowCloseCallback(window, on_wake);
     if (options.accept_drops) glfwSetDropCallback(window, on_drop);
@@ -303,14 +332,20 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         callbacks.pending.clear();
         frame.close_requested = closing;
         frame.focused = glfwGetWindowAttrib(window, GLFW_FOCUSED) == GLFW_TRUE;
+        if (callbacks.scale) {  // the window moved to a monitor of another scale
+            apply_scale(window, imgui, options, *callbacks.scale);
+            callbacks.scale.reset();
+        }
+        const float k = fonts::display_scale();
         int w, h;
         glfwGetWindowSize(window, &w, &h);
-        frame.width = float(w);
-        frame.height = float(h);
+        frame.width = float(w) / k;
+        frame.height = float(h) / k;
 
         fonts::apply_pending_fonts(imgui);  // a font change asked for during the last frame
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
+        fonts::measure_in_points(io, k);
         ImGui::NewFrame();
         app->update(frame);
         ImGui::Render();

@@ -10,6 +10,7 @@
 
 #include <imgui_internal.h>
 
+#include "terminal/fonts/display_scale.h"
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/interface_glyphs.h"
 #include "terminal/fonts/interface_text.h"
@@ -18,7 +19,8 @@
 namespace orvane::fonts {
 namespace {
 
-// The em size the interface atlas is baked at; other sizes scale it.
+// The em size in points the interface atlas is baked at, times the display
+// scale in pixels; other sizes scale it.
 constexpr float kAtlasEm = 15.0f;
 // The area for glyphs added on demand: about 1,500 glyphs of CJK size.
 constexpr int kAddedGlyphsWidth = 1024, kAddedGlyphsHeight = 512;
@@ -30,6 +32,7 @@ struct Installed {
     std::array<float, 4> line_per_em{1.32f, 1.32f, 1.32f, 1.32f};  // (ascender - descender) / em of each family's first face
     ImVector<ImWchar> ranges;
     std::optional<FontDefinitions> pending;  // asked for during a frame
+    float atlas_scale = 1.0f;                // the display scale the atlas was baked at
 };
 
 Installed& installed() {
@@ -82,6 +85,10 @@ void install_atlas(ImGuiIO& io, Installed& s) {
     // to convert and upload before the first frame.
     io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     if (s.ranges.empty()) build_ranges(s.ranges);
+    // Glyphs are baked in pixels and drawn in points.
+    s.atlas_scale = display_scale();
+    const float em = kAtlasEm * s.atlas_scale;
+    io.FontGlobalScale = 1.0f / s.atlas_scale;
     // The first is the default.
     const Family order[] = {Family::Proportional, Family::Monospace, Family::MonoBold, Family::ProportionalBold};
     for (Family fam : order) {
@@ -97,7 +104,7 @@ void install_atlas(ImGuiIO& io, Installed& s) {
             cfg.PixelSnapH = true;
             cfg.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
             std::snprintf(cfg.Name, sizeof(cfg.Name), "%s", name.c_str());
-            const float size = kAtlasEm * line_per_em(nf->bytes);
+            const float size = em * line_per_em(nf->bytes);
             ImFont* f = io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(nf->bytes.data.data()),
                                                        static_cast<int>(nf->bytes.data.size()), size, &cfg, s.ranges.Data);
             if (first) font = f;
@@ -117,7 +124,7 @@ void install_atlas(ImGuiIO& io, Installed& s) {
     AtlasArea area;
     if (const ImFontAtlasCustomRect* r = io.Fonts->GetCustomRectByIndex(added); r && r->IsPacked())
         area = {r->X, r->Y, r->Width, r->Height};
-    reset_interface_glyphs(io.Fonts, area, kAtlasEm);
+    reset_interface_glyphs(io.Fonts, area, em);
     // The renderer uploads the atlas as RGBA. Converting it here keeps the
     // conversion out of the first frame: at start-up the fonts are set up
     // while the window is still coming up.
@@ -179,6 +186,20 @@ bool apply_pending_fonts(ImGuiContext* ctx) {
     FontDefinitions defs = std::move(*s.pending);
     s.pending.reset();
     install(ctx, std::move(defs));
+    return true;
+}
+
+bool apply_display_scale(ImGuiContext* ctx, float scale) {
+    if (within_frame(ctx)) return false;  // the frame still draws with the old atlas
+    set_display_scale(scale);
+    Installed& s = installed();
+    if (!s.valid || display_scale() == s.atlas_scale) return false;
+    if (ctx) {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(ctx);
+        install_atlas(ImGui::GetIO(), s);
+        ImGui::SetCurrentContext(previous);
+    }
     return true;
 }
 

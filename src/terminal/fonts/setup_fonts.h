@@ -24,6 +24,11 @@ void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path)
 // has been rebuilt).
 bool apply_pending_fonts(ImGuiContext* ctx);
 
+// Bakes the interface atlas again when the display scale (display_scale.h)
+// changed, so that its glyphs keep one pixel per pixel; the window host calls
+// it before a frame. True when the atlas was rebuilt.
+bool apply_display_scale(ImGuiContext* ctx, float scale);
+
 // The definitions installed by the last setup_fonts.
 const FontDefinitions& installed_font_definitions();
 

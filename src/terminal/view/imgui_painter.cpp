@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "config/utf8.h"
+#include "terminal/fonts/display_scale.h"
 
 namespace orvane::view {
 namespace {
@@ -107,9 +108,10 @@ void ImGuiPainter::line(ImVec2 a, ImVec2 b, Rgba color, float width) { lines_.pu
 void ImGuiPainter::add_glyph(const fonts::Glyph& g, ImVec2 pen, Rgba color, float y_scale, float clip_top,
                              float clip_bottom) {
     if (!g.visible) return;
-    // Whole pixels keep the glyphs sharp.
-    const float x = std::floor(pen.x + 0.5f) + g.offset.x;
-    float y0 = std::floor(pen.y + 0.5f) + g.offset.y * y_scale, y1 = y0 + g.size.y * y_scale;
+    // Whole pixels keep the glyphs sharp; the glyph's own sizes are pixels.
+    const float k = scale_;
+    const float x = fonts::snap_to_pixel(pen.x, k) + g.offset.x / k;
+    float y0 = fonts::snap_to_pixel(pen.y, k) + g.offset.y * y_scale / k, y1 = y0 + g.size.y * y_scale / k;
     ImVec2 uv0 = g.uv0, uv1 = g.uv1;
     if (y0 < clip_top || y1 > clip_bottom) {
         const float h = y1 - y0, dv = g.uv1.y - g.uv0.y;
@@ -133,13 +135,13 @@ void ImGuiPainter::add_glyph(const fonts::Glyph& g, ImVec2 pen, Rgba color, floa
         batch = &batches_.back();
         batch->quads.reserve(1024);
     }
-    batch->quads.push_back({ImVec2(x, y0), ImVec2(x + g.size.x, y1), uv0, uv1, c});
+    batch->quads.push_back({ImVec2(x, y0), ImVec2(x + g.size.x / k, y1), uv0, uv1, c});
 }
 
 void ImGuiPainter::grid_text(ImVec2 pos, std::span<const char32_t> chars, std::span<const std::uint16_t> cells,
                              float cell_width, int cell_cells, Rgba color, fonts::Family family, float size,
                              term::LineSize line) {
-    const fonts::CellMetrics row = glyphs_.metrics(fonts::Family::Monospace, size);
+    const fonts::CellMetrics row = fonts::metrics_in_points(glyphs_, fonts::Family::Monospace, size, scale_);
     const bool tall = line == term::LineSize::DoubleHeightTop || line == term::LineSize::DoubleHeightBottom;
     // A double-height line is drawn at twice the size across two rows; a
     // double-width one at twice the size pressed to half the height, which
@@ -148,11 +150,12 @@ void ImGuiPainter::grid_text(ImVec2 pos, std::span<const char32_t> chars, std::s
     const float glyph_size = line == term::LineSize::Single ? size : 2 * size;
     const float y_scale = wide_line ? 0.5f : 1.0f;
     const float top = line == term::LineSize::DoubleHeightBottom ? pos.y - row.cell_height : pos.y;
-    const float ascent = tall ? glyphs_.metrics(fonts::Family::Monospace, glyph_size).ascent : row.ascent;
+    const float ascent =
+        tall ? fonts::metrics_in_points(glyphs_, fonts::Family::Monospace, glyph_size, scale_).ascent : row.ascent;
     const float clip_top = tall ? pos.y : -1e30f, clip_bottom = tall ? pos.y + row.cell_height : 1e30f;
     float base_x = pos.x, base_advance = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        const fonts::Glyph& g = glyphs_.glyph(family, chars[i], glyph_size, cell_cells);
+        const fonts::Glyph& g = glyphs_.glyph(family, chars[i], glyph_size * scale_, cell_cells);
         float x;
         if (i > 0 && cells[i] == cells[i - 1]) {
             // A zero-width character follows its base: the font places it
@@ -162,7 +165,7 @@ void ImGuiPainter::grid_text(ImVec2 pos, std::span<const char32_t> chars, std::s
             x = pos.x + static_cast<float>(cells[i]) * cell_width;
             // A wide glyph narrower than its two cells sits in their middle.
             const float room = cell_width * static_cast<float>(cell_cells);
-            const float advance = g.advance;
+            const float advance = g.advance / scale_;
             if (cell_cells > 1 && advance > 0 && advance < room) x += (room - advance) / 2;
             base_x = x;
             base_advance = advance;
@@ -173,17 +176,17 @@ void ImGuiPainter::grid_text(ImVec2 pos, std::span<const char32_t> chars, std::s
 
 ImVec2 ImGuiPainter::text_size(std::string_view text, fonts::Family family, float size) {
     float w = 0;
-    each_code_point(text, [&](char32_t cp) { w += glyphs_.glyph(family, cp, size, 0).advance; });
-    return ImVec2(w, glyphs_.metrics(family, size).cell_height);
+    each_code_point(text, [&](char32_t cp) { w += glyphs_.glyph(family, cp, size * scale_, 0).advance; });
+    return ImVec2(w / scale_, fonts::metrics_in_points(glyphs_, family, size, scale_).cell_height);
 }
 
 void ImGuiPainter::text(ImVec2 pos, std::string_view text, Rgba color, fonts::Family family, float size) {
-    const float ascent = glyphs_.metrics(family, size).ascent;
+    const float ascent = fonts::metrics_in_points(glyphs_, family, size, scale_).ascent;
     float x = pos.x;
     each_code_point(text, [&](char32_t cp) {
-        const fonts::Glyph& g = glyphs_.glyph(family, cp, size, 0);
+        const fonts::Glyph& g = glyphs_.glyph(family, cp, size * scale_, 0);
         add_glyph(g, ImVec2(x, pos.y + ascent), color);
-        x += g.advance;
+        x += g.advance / scale_;
     });
     flush();
 }

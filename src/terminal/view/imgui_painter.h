@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "terminal/fonts/display_scale.h"
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/view/painter.h"
 
@@ -27,7 +28,10 @@ std::optional<PixelRect> cleared_pixels(ImVec2 min, ImVec2 max, ImVec4 clip, ImV
 
 class ImGuiPainter : public Painter {
 public:
-    ImGuiPainter(ImDrawList* list, fonts::GlyphCache& glyphs) : list_(list), glyphs_(glyphs) {}
+    // Sizes and positions are points; glyphs are rasterised at `scale`
+    // pixels per point (the display scale).
+    ImGuiPainter(ImDrawList* list, fonts::GlyphCache& glyphs, float scale = fonts::display_scale())
+        : list_(list), glyphs_(glyphs), scale_(scale) {}
     ~ImGuiPainter() override { flush(); }
 
     void fill_rect(ImVec2 min, ImVec2 max, Rgba color, float rounding) override;
@@ -60,6 +64,7 @@ private:
 
     ImDrawList* list_;
     fonts::GlyphCache& glyphs_;
+    float scale_;
     std::vector<Batch> batches_;
     std::vector<Line> lines_;
 };

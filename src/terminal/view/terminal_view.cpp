@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "terminal/fonts/display_scale.h"
 #include "terminal/fonts/glyph_cache.h"
 #include "config/term_color.h"
 #include "terminal/view/grid_paint.h"
@@ -170,7 +171,8 @@ void mouse_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid
 }  // namespace
 
 CellSize cell_size(float font_size) {
-    const fonts::CellMetrics m = fonts::glyph_cache().metrics(fonts::Family::Monospace, font_size);
+    const fonts::CellMetrics m =
+        fonts::metrics_in_points(fonts::glyph_cache(), fonts::Family::Monospace, font_size, fonts::display_scale());
     return {at_least_one(m.cell_width), at_least_one(m.cell_height)};
 }
 

@@ -137,9 +137,10 @@ std::unique_ptr<XServer> XServer::start(const Options& opts, std::string* why) {
     for (int n = first; n < first + 40 && number.empty(); ++n) {
         int fds[2];
         if (::pipe(fds) != 0) return fail("pipe failed");
-        pid_t pid = start_child({"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 screen, "-nolisten", "tcp"},
-                                current_environment(), "", "", fds[1]);
+        std::vector<std::string> argv = {"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(fds[1]),
+                                         "-screen", "0", screen, "-nolisten", "tcp"};
+        if (opts.keep_resources) argv.push_back("-noreset");
+        pid_t pid = start_child(argv, current_environment(), "", "", fds[1]);
         ::close(fds[1]);
         std::string got;
         pollfd p{fds[0], POLLIN, 0};

@@ -44,6 +44,9 @@ public:
     struct Options {
         int width = 1600, height = 1000;
         bool compositor = false;  // run xcompmgr so that transparent windows blend
+        // Keep what clients set on the server (X resources set with xrdb)
+        // when the last of them disconnects, instead of resetting it.
+        bool keep_resources = false;
     };
     // Absent when it could not be started (the reason goes to `why`).
     static std::unique_ptr<XServer> start(const Options& opts, std::string* why = nullptr);

@@ -74,8 +74,7 @@ void command_palette_view(std::string& query, std::size_t& selected, std::span<c
     // Keeps the keyboard focus on the field, but never takes it from an item
     // the pointer is pressing (a row's click completes on release).
     if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-    prepare_field_glyphs(query);
-    if (ImGui::InputTextWithHint("##query", "Type a command\u2026", &query)) selected = 0;
+    if (text_field("##query", "Type a command\u2026", query)) selected = 0;
     ImGui::Dummy(ImVec2(0, 6));
     const std::size_t n = std::min(rows.size(), kPaletteVisibleRows);
     for (std::size_t k = 0; k < n; ++k) {

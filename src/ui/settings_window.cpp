@@ -60,8 +60,7 @@ void settings_window(Config& config, SettingsOutcome& out, SettingsContext& ctx)
     const Palette& active = current_palette();
     muted_label("TITLE");
     ImGui::SetNextItemWidth(-FLT_MIN);
-    prepare_field_glyphs(config.title);
-    if (ImGui::InputTextWithHint("##title", "Orvane", &config.title)) out.changed = true;
+    if (text_field("##title", "Orvane", config.title)) out.changed = true;
     small_label("Shown in the sidebar header and the window title.", active.muted);
 
     ImGui::Dummy(ImVec2(0, 8));

@@ -139,8 +139,9 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
 }  // namespace
 
 void rename_row(const RenameRowView& rename, TabRowAction& slot, const platform::InputEvents& input) {
-    const bool enter = key_pressed(input, platform::keys::Enter) || key_pressed(input, platform::keys::KpEnter);
-    const bool escape = key_pressed(input, platform::keys::Escape);
+    // Enter and Escape as the field sees them, after the keys typed before them.
+    const bool enter = toolkit_key_pressed(platform::keys::Enter) || toolkit_key_pressed(platform::keys::KpEnter);
+    const bool escape = toolkit_key_pressed(platform::keys::Escape);
     // Enter wins over Escape; the field must not also revert its text on it.
     if (enter) hide_key_from_widgets(platform::keys::Escape);
     colored_label("Name for " + elide_left(rename.folder, 30), current_palette().muted);
@@ -148,8 +149,7 @@ void rename_row(const RenameRowView& rename, TabRowAction& slot, const platform:
     // Keeps the keyboard focus on the field, but never takes it from an item
     // the pointer is pressing (a row's click completes on release).
     if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
-    if (rename.buffer) prepare_field_glyphs(*rename.buffer);
-    if (rename.buffer) ImGui::InputTextWithHint("##rename", "empty = folder name", rename.buffer);
+    if (rename.buffer) text_field("##rename", "empty = folder name", *rename.buffer);
     if (enter) slot.report(rename.index, RowWord::CommitRename);
     else if (escape) slot.report(rename.index, RowWord::CancelRename);
 }

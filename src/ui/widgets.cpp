@@ -1,8 +1,11 @@
 #include "ui/widgets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <imgui_internal.h>
+#include <imgui_stdlib.h>
 
 #include "terminal/fonts/interface_text.h"
 #include "terminal/fonts/setup_fonts.h"
@@ -76,7 +79,31 @@ void label(std::string_view text) {
     ImGui::TextUnformatted(t.data(), t.data() + t.size());
 }
 
-void prepare_field_glyphs(std::string_view text) { fonts::toolkit_text(text); }
+namespace {
+
+// Typed characters above 16 bits go in at the cursor, as their stand-ins.
+int insert_wide_chars(ImGuiInputTextCallbackData* data) {
+    const std::string typed = fonts::take_typed_wide_chars();
+    if (typed.empty()) return 0;
+    if (data->HasSelection()) {
+        const int a = std::min(data->SelectionStart, data->SelectionEnd);
+        data->DeleteChars(a, std::abs(data->SelectionEnd - data->SelectionStart));
+        data->CursorPos = a;
+    }
+    data->InsertChars(data->CursorPos, typed.data(), typed.data() + typed.size());
+    data->SelectionStart = data->SelectionEnd = data->CursorPos;
+    return 0;
+}
+
+}  // namespace
+
+bool text_field(const char* id, const char* hint, std::string& text) {
+    std::string field = fonts::field_text(text);
+    if (!ImGui::InputTextWithHint(id, hint, &field, ImGuiInputTextFlags_CallbackAlways, insert_wide_chars))
+        return false;
+    text = fonts::text_from_field(field);
+    return true;
+}
 
 void colored_label(std::string_view text, Rgba color) {
     ImGui::PushStyleColor(ImGuiCol_Text, im(color));
@@ -167,6 +194,11 @@ bool key_pressed(const platform::InputEvents& input, int key) {
     for (const auto& e : input.events)
         if (e.is_key_down() && e.key == key) return true;
     return false;
+}
+
+bool toolkit_key_pressed(int key) {
+    return ImGui::GetCurrentContext() && key >= 0 && key < IM_ARRAYSIZE(ImGui::GetIO().KeysDown) &&
+           ImGui::IsKeyPressed(key, false);
 }
 
 void hide_key_from_widgets(int key) {

@@ -48,10 +48,11 @@ void colored_label(std::string_view text, Rgba color);
 void strong_label(std::string_view text, Rgba color);
 // The same, wrapped at the right edge of the area.
 void wrapped_label(std::string_view text, Rgba color);
-// Readies the current font for a text field holding `text`: characters of
-// the toolkit's 16-bit range get their glyphs. A field edits the text
-// itself, so a character above U+FFFF cannot take a stand-in there.
-void prepare_field_glyphs(std::string_view text);
+// A single-line text field over `text` that keeps every character: the
+// toolkit edits 16-bit characters, so the field holds characters above
+// U+FFFF (emoji) as stand-ins and `text` gets them back; a NUL never
+// enters `text`. True when the text was edited.
+bool text_field(const char* id, const char* hint, std::string& text);
 
 // A label of outside text in small type (0.85 of the current size).
 void small_label(std::string_view text, Rgba color);
@@ -77,6 +78,9 @@ bool window_waits_for_its_size();
 
 // Whether `key` went down this frame with any modifiers (taken or not).
 bool key_pressed(const platform::InputEvents& input, int key);
+// Whether the toolkit's widgets saw `key` go down in this frame (keys reach
+// them in order, one change of a key per frame).
+bool toolkit_key_pressed(int key);
 
 // Keeps a key from the toolkit's widgets for the rest of the frame, so that
 // a key a view acts on itself (Escape, Enter) does not also reach a text field.

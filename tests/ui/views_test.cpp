@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include "platform/desktop_words.h"
+#include "terminal/fonts/interface_text.h"
 #include "support/headless_gui.h"
 #include "ui/command_palette_view.h"
 #include "ui/confirm_dialogs.h"
@@ -95,7 +96,9 @@ TEST(TabListView, RenameRowReportsEnterBeforeEscapeAndEditsTheBuffer) {
     for (const Case& c : cases) {
         TabRowAction slot;
         const platform::InputEvents in = key_presses(c.keys);
+        for (int k : c.keys) gui.io().KeysDown[k] = true;  // as the window host hands them to the field
         gui.frame([&] { tab_list(view, slot, in, 0); });
+        for (int k : c.keys) gui.io().KeysDown[k] = false;
         EXPECT_EQ(slot.word, c.word);
         if (c.word != RowWord::None) {
             EXPECT_EQ(slot.tab, 0u);
@@ -104,10 +107,52 @@ TEST(TabListView, RenameRowReportsEnterBeforeEscapeAndEditsTheBuffer) {
     // The field holds the keyboard focus, so typed text lands in the buffer.
     const platform::InputEvents none;
     TabRowAction slot;
+    gui.frame([&] { tab_list(view, slot, none, 0); });  // Enter left the field: it takes the focus again
     gui.io().AddInputCharacter('X');
     gui.frame([&] { tab_list(view, slot, none, 0); });
     gui.frame([&] { tab_list(view, slot, none, 0); });
     EXPECT_NE(buffer.find('X'), std::string::npos) << buffer;
+}
+
+TEST(TabListView, RenameFieldKeepsEveryCharacterAndNeverANul) {
+    HeadlessGui gui;
+    gui.io().KeyMap[ImGuiKey_Backspace] = keys::Backspace;
+    gui.io().KeyMap[ImGuiKey_End] = keys::End;
+    std::string buffer = "\u9879\u76ee-\U0001F600";  // 项目-😀
+    TabListView view = three_rows();
+    view.rename = RenameRowView{0, "/tmp/x", &buffer};
+    const platform::InputEvents none;
+    TabRowAction slot;
+    auto frame = [&] {
+        slot = {};
+        gui.frame([&] { tab_list(view, slot, none, 0); });
+    };
+    auto press = [&](int key) {
+        gui.io().KeysDown[key] = true;
+        frame();
+        gui.io().KeysDown[key] = false;
+        frame();
+    };
+    frame();  // the field takes the keyboard focus
+    frame();
+    // F2 then Enter with no edit: the name stays as it was.
+    gui.io().KeysDown[keys::Enter] = true;
+    frame();
+    gui.io().KeysDown[keys::Enter] = false;
+    EXPECT_EQ(slot.word, RowWord::CommitRename);
+    EXPECT_EQ(buffer, "\u9879\u76ee-\U0001F600");
+    frame();
+    frame();
+    // Typing after it, an emoji included, and erasing the emoji again.
+    press(keys::End);  // the focused field starts with all of its text selected
+    gui.io().AddInputCharacter('!');
+    frame();
+    fonts::type_wide_char(U'\U0001F389');
+    frame();
+    EXPECT_EQ(buffer, "\u9879\u76ee-\U0001F600!\U0001F389");
+    press(keys::Backspace);
+    EXPECT_EQ(buffer, "\u9879\u76ee-\U0001F600!");
+    EXPECT_EQ(buffer.find('\0'), std::string::npos);
 }
 
 TEST(TabListView, ContextMenuEntriesReportTheirWords) {

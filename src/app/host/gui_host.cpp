@@ -18,6 +18,7 @@
 #include "app/host/frame_pacer.h"
 #include "app/host/frame_settle.h"
 #include "app/host/repaint_sink.h"
+#include "app/host/toolkit_input.h"
 #include "terminal/fonts/display_scale.h"
 #include "terminal/fonts/setup_fonts.h"
 #include "ui/widgets.h"
@@ -272,6 +273,11 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     std::unique_ptr<GuiApp> app = creation->take();
     creation.reset();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
+    // Keys and characters reach the widgets through the feed, at most one
+    // change of a key per frame, not straight from the window system.
+    glfwSetKeyCallback(window, on_key);
+    glfwSetCharCallback(window, nullptr);
+    ToolkitInputFeed toolkit_input;
     ImGui_ImplOpenGL3_Init("#version 330");
 
     const bool debug_frames = std::getenv("ORVANE_DEBUG_FRAMES") != nullptr;
@@ -346,9 +352,13 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         fonts::measure_in_points(io, k);
+        toolkit_input.add(frame.input);
+        hand_to_toolkit(io, toolkit_input.take());
         ImGui::NewFrame();
         app->update(frame);
         ImGui::Render();
+        toolkit_input.note_taken(frame.input);
+        if (toolkit_input.carrying()) callbacks.woke = true;  // the rest goes to the widgets next frame
 
         // A key typed into a shell is echoed within a few milliseconds:
         // waiting that long for the echo before painting shows key and echo

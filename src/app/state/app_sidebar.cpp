@@ -143,7 +143,8 @@ void commit_rename(App& app, Frame& frame) {
     if (field.index >= app.tab_count()) return;
     const std::string folder = tab_cwd(app.tabs[field.index]);
     const std::string key = folder_key(folder);
-    const std::string name(text::trim_unicode_space(field.text));
+    std::string name(text::trim_unicode_space(field.text));
+    std::erase(name, '\0');  // never a NUL in a name (nor in config.toml)
     if (!name.empty()) app.config.tab_names[key] = name;
     else app.config.tab_names.erase(key);
     auto bound = app.config.tab_names.find(key);

@@ -33,6 +33,24 @@ char32_t decode(std::string_view s, std::size_t i, std::size_t n) {
     }
 }
 
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 void append_bmp(std::string& out, ImWchar c) {
     out += char(0xE0 | (c >> 12));
     out += char(0x80 | ((c >> 6) & 0x3F));
@@ -60,6 +78,7 @@ struct State {
     std::unordered_set<std::uint64_t> absent;  // family and code point that no installed face has
     // Kept for the whole run, so that ids made from a text stay the same.
     std::unordered_map<char32_t, ImWchar> stand_ins;
+    std::unordered_map<ImWchar, char32_t> stood_for;  // the other way round
     char32_t next_stand_in = kStandInFirst;
     std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept;
     int swept_frame = -1;
@@ -84,6 +103,7 @@ std::optional<ImWchar> stand_in_for(State& s, char32_t cp) {
     if (s.next_stand_in > kStandInLast) return std::nullopt;  // all taken: the character shows as missing
     const ImWchar c = ImWchar(s.next_stand_in++);
     s.stand_ins.emplace(cp, c);
+    s.stood_for.emplace(c, cp);
     return c;
 }
 
@@ -247,6 +267,75 @@ const char* toolkit_text(const char* text, ImFont* font) {
     if (!text) return text;
     // Either the text itself or a kept copy, both ending in a NUL.
     return toolkit_text(std::string_view(text), font).data();
+}
+
+std::optional<ImWchar> toolkit_char(char32_t cp) {
+    if (cp == 0) return std::nullopt;
+    if (!needs_stand_in(cp)) return ImWchar(cp);
+    return stand_in_for(state(), cp);
+}
+
+namespace {
+std::vector<char32_t>& typed_wide() {
+    static std::vector<char32_t> v;
+    return v;
+}
+}  // namespace
+
+void type_wide_char(char32_t cp) { typed_wide().push_back(cp); }
+
+std::string take_typed_wide_chars() {
+    std::string out;
+    for (char32_t cp : typed_wide())
+        if (const std::optional<ImWchar> c = toolkit_char(cp)) append_bmp(out, *c);
+    typed_wide().clear();
+    return out;
+}
+
+void drop_typed_wide_chars() { typed_wide().clear(); }
+
+std::string field_text(std::string_view text) {
+    toolkit_text(text);  // the glyphs the field shows, under their stand-ins
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8::sequence_length(text, i);
+        if (n > 1) {
+            const char32_t cp = decode(text, i, n);
+            if (needs_stand_in(cp)) {
+                if (const std::optional<ImWchar> c = stand_in_for(state(), cp)) {
+                    append_bmp(out, *c);
+                    i += n;
+                    continue;
+                }
+            }
+        }
+        const std::size_t take = n == 0 ? 1 : n;
+        if (!(take == 1 && text[i] == '\0')) out.append(text.substr(i, take));
+        i += take;
+    }
+    return out;
+}
+
+std::string text_from_field(std::string_view text) {
+    const State& s = state();
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8::sequence_length(text, i);
+        if (n == 3) {
+            const char32_t cp = decode(text, i, n);
+            if (auto it = s.stood_for.find(ImWchar(cp)); it != s.stood_for.end()) {
+                append_utf8(out, it->second);
+                i += n;
+                continue;
+            }
+        }
+        const std::size_t take = n == 0 ? 1 : n;
+        if (!(take == 1 && text[i] == '\0')) out.append(text.substr(i, take));
+        i += take;
+    }
+    return out;
 }
 
 void reset_interface_glyphs(ImFontAtlas* atlas, AtlasArea area, float em) {

@@ -355,6 +355,12 @@ bool AppRun::type(const std::string& text) const {
 
 bool AppRun::key(const std::string& chord) const { return focus() && xdotool({"key", "--", chord}); }
 
+bool AppRun::key_burst(const std::vector<std::string>& chords) const {
+    std::vector<std::string> args = {"key", "--delay", "0", "--"};
+    args.insert(args.end(), chords.begin(), chords.end());
+    return focus() && xdotool(args);
+}
+
 bool AppRun::move_mouse(int x, int y) const {
     return window_ && xdotool({"mousemove", "--window", std::to_string(*window_), std::to_string(x), std::to_string(y)});
 }

@@ -129,6 +129,9 @@ public:
     bool focus() const;
     bool type(const std::string& text) const;    // xdotool type
     bool key(const std::string& chord) const;    // xdotool key, e.g. "ctrl+shift+t"
+    // The chords one right after the other, with no delay between them (as
+    // a remote desktop or a loaded machine delivers keys).
+    bool key_burst(const std::vector<std::string>& chords) const;
     bool click(int x, int y, int button = 1) const;  // window coordinates
     bool move_mouse(int x, int y) const;
 

@@ -38,9 +38,9 @@ ActivityState shown_hook_state(std::uint8_t state, HookAges a) {
     // A key before the prompt's hook (or none at all) answers nothing.
     if (a.answer >= a.hook) return s;
     if (a.input < a.answer) return decide_activity(std::nullopt, true, a.output, a.input);
-    if (a.output < a.answer) return a.output < kWorkingSilence ? ActivityState::Working : ActivityState::Idle;
-    // Answered, and the screen has not moved since.
-    return a.answer < kWorkingSilence ? s : ActivityState::Idle;
+    // Answered: work until the screen has been still for the silence since
+    // the answer (output before it does not count).
+    return std::min(a.output, a.answer) < kWorkingSilence ? ActivityState::Working : ActivityState::Idle;
 }
 
 ActivityState tab_activity(std::optional<std::uint32_t> child_pid, const std::string& tab_id,

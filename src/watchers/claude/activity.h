@@ -41,11 +41,12 @@ inline constexpr std::chrono::seconds kWorkingSilence{3};
 // the tab's last output, the hook's last write, the last key that submits a
 // choice and the last input of any kind. Working turns ready after the
 // silence above. Waiting holds until the user answers: the CLI runs no hook
-// when a prompt is answered, so the screen tells what follows. Output after
-// the answer is work (the approved tool runs, the model goes on) until the
-// screen stays still for the silence; a denial prints its notice and goes
-// still. Once the user types again after the answer, output is read as
-// without hooks, so the echo of typing is not taken for work.
+// when a prompt is answered, so the screen tells what follows: from the
+// answer on it is work (the approved tool runs, the model goes on) until the
+// screen has stayed still for the silence; a denial prints its notice and
+// goes still. Once the user types again after the answer, output is read as
+// without hooks, so the echo of typing is not taken for work, and the key
+// that submits what was typed never brings the prompt's state back.
 struct HookAges {
     std::chrono::nanoseconds output, hook, answer, input;
 };

@@ -1,7 +1,8 @@
 // The tab's Claude state with the real Claude Code CLI in a tab, against a
 // local stand-in of the Messages API: the hooks installed from the palette,
 // then a prompt, a permission prompt, its approval, the end of the turn,
-// the idle reminder, an interrupt and a killed CLI, each read back from the
+// the idle reminder, a denied prompt, an approved slow command, an approved
+// failing command, an interrupt and a killed CLI, each read back from the
 // state the program reports on standard error.
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ namespace {
 const fs::path kPrefix = ORVANE_CLAUDE_CLI_PREFIX;
 const fs::path kClaude = kPrefix / "node_modules/.bin/claude";
 // The version the hook payloads and the idle reminder were measured with.
-constexpr const char* kPackage = "@anthropic-ai/claude-code@2.1.328";
+constexpr const char* kPackage = "@anthropic-ai/claude-code@2.1.348";
 const std::string kApiKey = "sk-ant-api03-orvane-e2e-" + std::string(72, 'x') + "AAAA";
 
 bool cli_runs() {
@@ -79,6 +80,36 @@ std::string latest_state(const std::string& err) {
     std::string id, state;
     line >> id >> state;
     return state;
+}
+
+// Whether the program reported `state` for a tab after the first `from`
+// bytes of its standard error.
+bool reported_since(const std::string& err, std::size_t from, const std::string& state) {
+    const std::string line = " " + state + "\n";
+    for (auto at = err.find("orvane-claude ", from); at != std::string::npos; at = err.find("orvane-claude ", at + 1)) {
+        const auto end = err.find('\n', at);
+        if (end == std::string::npos) return false;
+        if (err.compare(end - state.size() - 1, state.size() + 2, line) == 0) return true;
+    }
+    return false;
+}
+
+// The first state reported after the first `from` bytes, or empty.
+std::string first_reported_since(const std::string& err, std::size_t from) {
+    const auto at = err.find("orvane-claude ", from);
+    if (at == std::string::npos) return "";
+    const auto end = err.find('\n', at);
+    if (end == std::string::npos) return "";
+    return latest_state(err.substr(at, end + 1 - at));
+}
+
+void report(const std::string& what, const std::string& state, std::chrono::milliseconds ms) {
+    std::printf("[claude e2e] %-44s %-10s after %5lld ms\n", what.c_str(), state.c_str(), static_cast<long long>(ms.count()));
+    std::fflush(stdout);
+}
+
+std::chrono::milliseconds since(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t);
 }
 
 class Steps {
@@ -142,28 +173,103 @@ bool descends_from(pid_t pid, pid_t ancestor) {
     return false;
 }
 
-// Presses `key` until the state is `state` or one of `later` (states the
-// CLI can pass on to quickly): a loaded machine can lose a key that follows
-// typed text, and one more Return on an empty prompt does nothing. Returns
-// when it was pressed the last time.
+// Presses `key` until the state is reported as `state` or one of `later`
+// (states the CLI can pass on to quickly) after the press: a loaded machine
+// can lose a key that follows typed text, and one more Return on an empty
+// prompt does nothing. Returns when it was pressed the last time.
 Clock::time_point press_until(const e2e::AppRun& app, const std::string& key, const std::string& what,
                               const std::string& state, const std::vector<std::string>& later = {}) {
     Clock::time_point t = Clock::now();
+    std::size_t from = app.stderr_text().size();
     auto moved_on = [&] {
-        const std::string now = latest_state(app.stderr_text());
-        return now == state || std::find(later.begin(), later.end(), now) != later.end();
+        const std::string err = app.stderr_text();
+        if (reported_since(err, from, state)) return true;
+        for (const auto& s : later)
+            if (reported_since(err, from, s)) return true;
+        return false;
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
         t = Clock::now();
+        from = app.stderr_text().size();
         if (!app.key(key)) break;
         const auto until = t + 8s;
         while (Clock::now() < until && !moved_on()) e2e::AppRun::sleep_for(20ms);
         if (moved_on()) break;
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t);
-    std::printf("[claude e2e] %-44s %-10s after %5lld ms\n", what.c_str(), latest_state(app.stderr_text()).c_str(),
-                static_cast<long long>(ms.count()));
+    report(what, latest_state(app.stderr_text()), since(t));
     return t;
+}
+
+// Types a prompt whose answer is a Bash call that needs approval and waits
+// for the permission prompt; returns when the prompt showed as waiting.
+void reach_the_permission_prompt(const e2e::AppRun& app, Steps& steps, const char* prompt, const std::string& what) {
+    ASSERT_TRUE(app.type(prompt));
+    e2e::AppRun::sleep_for(500ms);
+    const std::size_t before = app.stderr_text().size();
+    const auto t = press_until(app, "Return", what + ": working after the prompt", "Working", {"Waiting"});
+    // Sending the prompt is no answer to an earlier one, even one denied just before.
+    EXPECT_EQ(first_reported_since(app.stderr_text(), before), "Working") << what;
+    ASSERT_TRUE(steps.wait_for(what + ": waiting at its permission prompt", "Waiting", t, 60s));
+    e2e::AppRun::sleep_for(1s);  // the user reads the prompt
+}
+
+// Holds while the state stays `state` for `span`; prints how long it held.
+bool stays(const e2e::AppRun& app, const std::string& what, const std::string& state, std::chrono::milliseconds span) {
+    const auto t = Clock::now();
+    while (Clock::now() < t + span) {
+        const std::string now = latest_state(app.stderr_text());
+        if (now != state) {
+            std::printf("[claude e2e] %-44s %-10s after %5lld ms (wanted %s throughout)\n", what.c_str(), now.c_str(),
+                        static_cast<long long>(since(t).count()), state.c_str());
+            return false;
+        }
+        e2e::AppRun::sleep_for(50ms);
+    }
+    report(what, state, since(t));
+    return true;
+}
+
+// Denying a permission prompt runs no hook: the CLI prints that it was
+// interrupted and goes still, and the tab reads ready.
+void deny_at_a_prompt(const e2e::AppRun& app, Steps& steps, const fs::path& project) {
+    reach_the_permission_prompt(app, steps, test::MessagesStandIn::kToolPrompt, "deny");
+    if (testing::Test::HasFatalFailure()) return;
+    fs::remove(project / "orvane-marker");
+    // The arrows move in the prompt and answer nothing.
+    ASSERT_TRUE(app.key("Down"));
+    e2e::AppRun::sleep_for(1500ms);
+    ASSERT_EQ(latest_state(app.stderr_text()), "Waiting") << "an arrow key answered the prompt";
+    ASSERT_TRUE(app.key("Escape"));
+    const auto t = Clock::now();
+    EXPECT_TRUE(steps.wait_for("deny: ready after Esc at the prompt", "Idle", t, 5s));
+    EXPECT_FALSE(fs::exists(project / "orvane-marker"));
+    EXPECT_TRUE(stays(app, "deny: still ready a while later", "Idle", 3s));
+}
+
+// An approved command that runs 20 s: the tab reads working all along,
+// though no hook runs between the approval and the command's end.
+void approve_a_slow_command(const e2e::AppRun& app, Steps& steps, const fs::path& project) {
+    reach_the_permission_prompt(app, steps, test::MessagesStandIn::kSlowPrompt, "slow");
+    if (testing::Test::HasFatalFailure()) return;
+    const auto t = press_until(app, "Return", "slow: working after the approval", "Working");
+    ASSERT_EQ(latest_state(app.stderr_text()), "Working") << "the approved command runs 20 s";
+    EXPECT_TRUE(stays(app, "slow: working while the command runs", "Working", 15s));
+    EXPECT_TRUE(steps.wait_for("slow: ready after the turn", "Idle", t, 60s));
+    EXPECT_TRUE(fs::exists(project / "orvane-slow"));
+}
+
+// An approved command that fails, and the model's answer streamed for 10 s
+// after it: working throughout, ready at the end.
+void approve_a_failing_command(const e2e::AppRun& app, Steps& steps, const fs::path& project) {
+    reach_the_permission_prompt(app, steps, test::MessagesStandIn::kFailPrompt, "fail");
+    if (testing::Test::HasFatalFailure()) return;
+    const auto t = press_until(app, "Return", "fail: working after the approval", "Working");
+    ASSERT_EQ(latest_state(app.stderr_text()), "Working");
+    const auto failed_until = Clock::now() + 10s;
+    while (!fs::exists(project / "orvane-failed") && Clock::now() < failed_until) e2e::AppRun::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(project / "orvane-failed"));
+    EXPECT_TRUE(stays(app, "fail: working while the answer streams", "Working", 7s));
+    EXPECT_TRUE(steps.wait_for("fail: ready after the turn", "Idle", t, 60s));
 }
 
 }  // namespace
@@ -266,9 +372,11 @@ TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
                     static_cast<long long>(lag.count()));
     }
 
-    // Approve: the tool runs and the turn goes on, then ends.
-    t = press_until(app, "Return", "working after the approval", "Working", {"Idle"});
-    ASSERT_NE(latest_state(app.stderr_text()), "Waiting");
+    // Approve: the tool runs and the turn goes on, then ends; the tab reads
+    // working in between, however short the tool.
+    const std::size_t before_approval = app.stderr_text().size();
+    t = press_until(app, "Return", "working after the approval", "Working");
+    ASSERT_TRUE(reported_since(app.stderr_text(), before_approval, "Working")) << "never working after the approval";
     ASSERT_TRUE(steps.wait_for("ready after the turn", "Idle", t, 60s));
     EXPECT_TRUE(fs::exists(project / "orvane-marker"));
 
@@ -281,6 +389,13 @@ TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
     EXPECT_EQ(latest_state(app.stderr_text()), "Idle") << "after the idle reminder";
     std::printf("[claude e2e] %-44s %-10s after %5lld ms\n", "still ready after the idle reminder", "Idle",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count()));
+
+    deny_at_a_prompt(app, steps, project);
+    if (HasFatalFailure()) return;
+    approve_a_slow_command(app, steps, project);
+    if (HasFatalFailure()) return;
+    approve_a_failing_command(app, steps, project);
+    if (HasFatalFailure()) return;
 
     // An interrupt during a long answer runs no hook; the silence does it.
     ASSERT_TRUE(app.type(test::MessagesStandIn::kLongPrompt));

@@ -79,11 +79,13 @@ bool send_event(int fd, const char* name, const json& data) {
     return send_all(fd, std::string("event: ") + name + "\ndata: " + data.dump() + "\n\n");
 }
 
-enum class Reply { Text, Tool, Long };
+enum class Reply { Text, Tool, SlowTool, FailTool, Long, AfterFailure };
 
 // The user's latest turn: its last block that is a tool result or the
 // user's own text (the CLI adds reminders of its own as text blocks too).
-Reply reply_for(const json& request) {
+// `failed` tells whether a tool call id was one of kFailCommand's.
+template <class Failed>
+Reply reply_for(const json& request, const Failed& failed) {
     const json* last_user = nullptr;
     auto messages = request.find("messages");
     if (messages == request.end() || !messages->is_array()) return Reply::Text;
@@ -93,6 +95,7 @@ Reply reply_for(const json& request) {
     const json& content = last_user->at("content");
     std::string text;
     bool tool_result = false;
+    bool after_failure = false;
     auto take_text = [&](const std::string& t) {
         if (t.find("<system-reminder>") != std::string::npos) return;
         text = t;
@@ -102,16 +105,21 @@ Reply reply_for(const json& request) {
     if (content.is_array())
         for (const auto& b : content) {
             if (!b.is_object()) continue;
-            if (b.value("type", "") == "tool_result") tool_result = true;
+            if (b.value("type", "") == "tool_result") {
+                tool_result = true;
+                after_failure = failed(b.value("tool_use_id", ""));
+            }
             else if (b.value("type", "") == "text") take_text(b.value("text", ""));
         }
-    if (tool_result) return Reply::Text;
+    if (tool_result) return after_failure ? Reply::AfterFailure : Reply::Text;
     // Compared without blanks: on a loaded machine the CLI's prompt field
     // has been seen to miss a typed space.
     auto holds = [squeezed = without_blanks(text)](const char* prompt) {
         return squeezed.find(without_blanks(prompt)) != std::string::npos;
     };
     if (holds(MessagesStandIn::kToolPrompt)) return Reply::Tool;
+    if (holds(MessagesStandIn::kSlowPrompt)) return Reply::SlowTool;
+    if (holds(MessagesStandIn::kFailPrompt)) return Reply::FailTool;
     if (holds(MessagesStandIn::kLongPrompt)) return Reply::Long;
     return Reply::Text;
 }
@@ -164,19 +172,31 @@ void MessagesStandIn::serve(int fd) {
     if (path.find("/v1/messages") != 0) return send_json(fd, 404, json::object());
     const json request = json::parse(body, nullptr, false);
     if (request.is_discarded()) return send_json(fd, 404, json::object());
-    const Reply reply = reply_for(request);
+    const Reply reply = reply_for(request, [this](const std::string& id) {
+        std::lock_guard g(lock_);
+        return failing_calls_.count(id) != 0;
+    });
     const std::string tool_id = "toolu_" + std::to_string(++tool_ids_);
-    const json tool_input = {{"command", kToolCommand}, {"description", "Make the marker file"}};
-    const std::string text = reply == Reply::Long ? std::string() : "Done.";
+    const bool tool = reply == Reply::Tool || reply == Reply::SlowTool || reply == Reply::FailTool;
+    const char* command = reply == Reply::SlowTool   ? kSlowCommand
+                          : reply == Reply::FailTool ? kFailCommand
+                                                     : kToolCommand;
+    if (reply == Reply::FailTool) {
+        std::lock_guard g(lock_);
+        failing_calls_.insert(tool_id);
+    }
+    const json tool_input = {{"command", command}, {"description", "Run the command"}};
+    const bool slow = reply == Reply::Long || reply == Reply::AfterFailure;
+    const std::string text = slow ? std::string() : "Done.";
     json message = {{"id", "msg_" + tool_id},       {"type", "message"},        {"role", "assistant"},
                     {"model", request.value("model", "claude")}, {"content", json::array()},
                     {"stop_reason", nullptr},        {"stop_sequence", nullptr},
                     {"usage", {{"input_tokens", 12}, {"output_tokens", 1}}}};
-    const char* stop_reason = reply == Reply::Tool ? "tool_use" : "end_turn";
+    const char* stop_reason = tool ? "tool_use" : "end_turn";
     if (!request.value("stream", false)) {
-        message["content"] = reply == Reply::Tool
+        message["content"] = tool
                                  ? json::array({{{"type", "tool_use"}, {"id", tool_id}, {"name", "Bash"}, {"input", tool_input}}})
-                                 : json::array({{{"type", "text"}, {"text", reply == Reply::Long ? "Long." : text}}});
+                                 : json::array({{{"type", "text"}, {"text", slow ? "Long." : text}}});
         message["stop_reason"] = stop_reason;
         return send_json(fd, 200, message);
     }
@@ -184,7 +204,7 @@ void MessagesStandIn::serve(int fd) {
                       "connection: close\r\n\r\n"))
         return;
     if (!send_event(fd, "message_start", {{"type", "message_start"}, {"message", message}})) return;
-    if (reply == Reply::Tool) {
+    if (tool) {
         send_event(fd, "content_block_start",
                    {{"type", "content_block_start"}, {"index", 0},
                     {"content_block", {{"type", "tool_use"}, {"id", tool_id}, {"name", "Bash"}, {"input", json::object()}}}});
@@ -194,10 +214,11 @@ void MessagesStandIn::serve(int fd) {
     } else {
         send_event(fd, "content_block_start",
                    {{"type", "content_block_start"}, {"index", 0}, {"content_block", {{"type", "text"}, {"text", ""}}}});
-        const int words = reply == Reply::Long ? 300 : 1;
+        // A minute for the long answer, 10 s after a failed tool.
+        const int words = reply == Reply::Long ? 300 : reply == Reply::AfterFailure ? 50 : 1;
         for (int i = 0; i < words && !stop_; ++i) {
-            if (reply == Reply::Long) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            const std::string piece = reply == Reply::Long ? "word" + std::to_string(i) + " " : text;
+            if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::string piece = slow ? "word" + std::to_string(i) + " " : text;
             if (!send_event(fd, "content_block_delta",
                             {{"type", "content_block_delta"}, {"index", 0}, {"delta", {{"type", "text_delta"}, {"text", piece}}}}))
                 return;  // the client went away (the user interrupted)

@@ -2,8 +2,10 @@
 // Code CLI to run a session: POST /v1/messages (server-sent events when the
 // request asks to stream, one JSON message otherwise) and
 // /v1/messages/count_tokens. The reply depends on the user's latest turn:
-//   - a tool result: a short text;
-//   - a prompt holding kToolPrompt: a Bash call the user must approve;
+//   - a tool result: a short text, or for kFailCommand's call text streamed
+//     for about 10 s;
+//   - a prompt holding kToolPrompt, kSlowPrompt or kFailPrompt: a Bash call
+//     the user must approve (kToolCommand, kSlowCommand, kFailCommand);
 //   - a prompt holding kLongPrompt: text streamed slowly for a minute, cut
 //     short when the client goes away;
 //   - anything else: a short text.
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +24,12 @@ class MessagesStandIn {
 public:
     static constexpr const char* kToolPrompt = "make the marker file";
     static constexpr const char* kLongPrompt = "tell a long story";
-    // The command of the Bash call: something Claude Code asks about first.
+    static constexpr const char* kSlowPrompt = "run the slow command";
+    static constexpr const char* kFailPrompt = "run the failing command";
+    // The commands of the Bash calls: things Claude Code asks about first.
     static constexpr const char* kToolCommand = "touch orvane-marker";
+    static constexpr const char* kSlowCommand = "sleep 20 && touch orvane-slow";
+    static constexpr const char* kFailCommand = "touch orvane-failed && false";
 
     // Listens on 127.0.0.1 at a free port; absent when it cannot.
     static std::unique_ptr<MessagesStandIn> start();
@@ -44,6 +51,7 @@ private:
     std::thread acceptor_;
     std::mutex lock_;
     std::vector<std::thread> connections_;
+    std::set<std::string> failing_calls_;  // ids of kFailCommand's calls, under lock_
 };
 
 }  // namespace orvane::test

@@ -90,12 +90,12 @@ std::optional<StartedChild> start_child(const ChildStart& start, std::string& er
     std::vector<std::wstring> wargv;
     for (const auto& a : start.argv) wargv.push_back(wide_from_utf8(a));
     const std::wstring application = wide_from_utf8(*program.path);
-    if (is_batch_file(application) &&
+    if (!start.command_line && is_batch_file(application) &&
         !safe_for_batch_file(std::vector<std::wstring>(wargv.begin() + 1, wargv.end()))) {
         error = "an argument for a batch file holds a character its command processor would act on";
         return std::nullopt;
     }
-    std::wstring command_line = quote_command_line(wargv);
+    std::wstring command_line = start.command_line ? *start.command_line : quote_command_line(wargv);
     std::wstring env = environment_block(start.env);
     std::optional<std::wstring> cwd;
     if (start.cwd && !start.cwd->empty()) cwd = wide_from_utf8(*start.cwd);
@@ -109,6 +109,11 @@ std::optional<StartedChild> start_child(const ChildStart& start, std::string& er
     }
     bool inherit = false;
     if (start.pseudo_console) {
+        // Without STARTF_USESTDHANDLES a console child takes this process's
+        // standard handles when they are redirected (a pipe, a file), and
+        // writes there instead of to the pseudo-console; null handles in
+        // their place make it open the pseudo-console's own.
+        si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
         if (!::UpdateProcThreadAttribute(attrs.list, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, start.pseudo_console,
                                          sizeof(HPCON), nullptr, nullptr)) {
             error = system_error_text(::GetLastError());

@@ -182,3 +182,33 @@ TEST(BaseEnvironment, SystemThenUserWithThePathsJoined) {
     ASSERT_EQ(lone.size(), 1u);
     EXPECT_EQ(lone[0].value, "C:\\A");
 }
+
+// A program started with its output redirected (to a file, a pipe) must not
+// hand those handles to the console's child, which would write there
+// instead of to its console: the tab would stay blank.
+TEST(Pty, TheChildDoesNotWriteToThisProgramsRedirectedOutput) {
+    const fs::path file = fs::temp_directory_path() / ("orvane-redirected-" + std::to_string(::GetCurrentProcessId()));
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE redirected = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                      CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(redirected, INVALID_HANDLE_VALUE);
+    HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE), err = ::GetStdHandle(STD_ERROR_HANDLE);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, redirected);
+    ::SetStdHandle(STD_ERROR_HANDLE, redirected);
+    PtySession s = start_in_pty(cmd("echo redirected-marker & echo redirected-marker 1>&2"));
+    ::SetStdHandle(STD_OUTPUT_HANDLE, out);
+    ::SetStdHandle(STD_ERROR_HANDLE, err);
+    ASSERT_TRUE(s.child && s.reader);
+    std::string seen;
+    if (console_output_reaches_us()) {
+        seen = read_to_end(*s.reader, kOutputEnds);
+    } else {
+        for (int i = 0; i < 600 && !s.child->exit_status(); ++i) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(s.child->exit_status());
+    ::CloseHandle(redirected);
+    EXPECT_EQ(fs::file_size(file), 0u) << "the child wrote to the redirected output";
+    if (console_output_reaches_us()) EXPECT_NE(seen.find("redirected-marker"), std::string::npos) << seen;
+    s.child->kill();
+    fs::remove(file);
+}

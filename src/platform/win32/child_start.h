@@ -30,6 +30,9 @@ struct ChildStart {
     // A pseudo-console to attach the child to instead of the handles.
     void* pseudo_console = nullptr;
     DWORD flags = 0;  // added to CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT
+    // The command line as it stands, in place of one quoted from argv, for a
+    // program that reads its own by other rules (cmd.exe).
+    std::optional<std::wstring> command_line;
 };
 
 struct StartedChild {

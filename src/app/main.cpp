@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "app/host/icon.h"
 #include "platform/command_line.h"
 #include "platform/console_output.h"
+#include "platform/startup_error.h"
 
 using namespace orvane;
 
@@ -25,7 +25,8 @@ int run_window(const std::vector<std::string>& args) {
         return App::create(ctx, start_folder);
     });
     if (error) {
-        std::fprintf(stderr, "%s\n", error->c_str());
+        // Most often no OpenGL 3.3 context: a driver too old or missing.
+        platform::report_startup_error(*error);
         return 1;
     }
     return 0;

@@ -231,7 +231,8 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.app_id.c_str());
     GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
     if (!window) {
-        std::string e = take_error("the window could not be created");
+        // Mostly a graphics driver without OpenGL 3.3, which the user can act on.
+        std::string e = "No window with OpenGL 3.3 could be opened: " + take_error("no reason given");
         creation.reset();  // the app and its tabs go without a window
         sink->shut_down();
         ImGui::DestroyContext(imgui);

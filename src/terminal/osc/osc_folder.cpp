@@ -1,5 +1,6 @@
 #include "terminal/osc/osc_folder.h"
 
+#include "terminal/osc/msys_path.h"
 #include "text/unicode.h"
 
 namespace orvane::term {
@@ -58,8 +59,9 @@ std::optional<std::string> parse_osc_folder(std::string_view payload) {
             path.erase(0, 1);
             for (char& c : path)
                 if (c == '/') c = '\\';
+            return path;
         }
-        return path;
+        return system_folder_from_osc7(std::move(path));
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "platform/file_replace.h"
 #include "platform/path_text.h"
 #include "platform/system.h"
+#include "platform/wsl.h"
 
 namespace orvane {
 
@@ -138,6 +139,9 @@ void add_prompt_hook(platform::PtyCommand& cmd, std::string_view shell,
             cmd.env_set("PROMPT", std::string(cmd_prompt_value()));
             return;
         case ShellKind::Bash: {
+            // WSL's bash would be handed a Windows path it cannot open, and
+            // would then skip the user's own ~/.bashrc as well.
+            if (platform::is_wsl_launcher(std::string(shell))) return;
             if (!hook_dir || !make_private_dir(*hook_dir)) return;
             auto rc = *hook_dir / "bashrc";
             if (!ensure_file(rc, bash_hook_rcfile())) return;

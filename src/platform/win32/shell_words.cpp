@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/cmd_bash_word.h"
 #include "platform/powershell_quote.h"
 #include "platform/win32/short_path.h"
 #include "platform/win32/wide_text.h"
@@ -34,8 +35,8 @@ std::string quoted_dropped_path(const std::string& p) {
 }
 
 // The short form has no blanks in most installations, forward slashes
-// suit the shell Claude Code runs hooks through, and a path that still
-// holds a blank is double-quoted.
+// suit both shells Claude Code runs hooks through, and a path that still
+// holds a blank or a character either shell acts on is quoted for both.
 std::string hook_exe_path(const std::filesystem::path& exe) {
     std::string text = utf8_from_wide(short_path_or_full(exe.native()));
     static constexpr std::string_view verbatim = "\\\\?\\";
@@ -44,8 +45,7 @@ std::string hook_exe_path(const std::filesystem::path& exe) {
     text.erase(0, at);
     for (char& c : text)
         if (c == '\\') c = '/';
-    if (text.find(' ') != std::string::npos) return '"' + text + '"';
-    return text;
+    return cmd_and_bash_word(text);
 }
 
 }  // namespace orvane::platform

@@ -37,7 +37,10 @@ TEST(HookExePath, ForwardSlashesAndQuotesWhenTheLongPathStays) {
         // No such file: no short form, so the path itself.
         {LR"(C:\no such\orvane.exe)", R"("C:/no such/orvane.exe")"},
         {LR"(\\?\\\?\C:\nope\orvane.exe)", "C:/nope/orvane.exe"},
-        {std::wstring(LR"(C:\nope\caf)") + wchar_t(0xD800) + L".exe", "C:/nope/caf\xef\xbf\xbd.exe"},
+        // Quoted for bash and cmd alike: both keep ' & ( inside double quotes.
+        {LR"(C:\no such\o'neil & co (x)\orvane.exe)", R"("C:/no such/o'neil & co (x)/orvane.exe")"},
+        {LR"(C:\nope\$x\orvane.exe)", R"("C:/nope/\$x/orvane.exe")"},
+        {std::wstring(LR"(C:\nope\caf)") + wchar_t(0xD800) + L".exe", "\"C:/nope/caf\xef\xbf\xbd.exe\""},
     };
     for (const auto& c : cases) EXPECT_EQ(hook_exe_path(c.exe), c.word) << c.word;
 }

@@ -22,6 +22,7 @@
 #include "terminal/fonts/display_scale.h"
 #include "terminal/fonts/setup_fonts.h"
 #include "ui/widgets.h"
+#include "platform/ime_position.h"
 #include "platform/input_events.h"
 
 namespace orvane {
@@ -279,6 +280,9 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     glfwSetKeyCallback(window, on_key);
     glfwSetCharCallback(window, nullptr);
     ToolkitInputFeed toolkit_input;
+    // The backend hands the toolkit the native window; the toolkit reports
+    // where text input stands (the terminal's cursor, a text field's caret).
+    io.ImeSetInputScreenPosFn = [](int x, int y) { platform::place_ime_window(ImGui::GetIO().ImeWindowHandle, x, y); };
     ImGui_ImplOpenGL3_Init("#version 330");
 
     const bool debug_frames = std::getenv("ORVANE_DEBUG_FRAMES") != nullptr;

@@ -116,7 +116,10 @@ void App::run_action(Frame& frame, Action action, std::uint64_t argument) {
         return;
     case Action::OpenConfigFile:
         save_config(frame.now);
-        if (config_path) platform::open_with_default_handler(platform::path_to_utf8(*config_path));
+        if (config_path) {
+            const auto opened = platform::open_text_file(platform::path_to_utf8(*config_path));
+            if (opened.fallback_editor) show_toast("No program opens .toml files: opened in " + *opened.fallback_editor);
+        }
         return;
     case Action::ImportConfig:
         import_config(frame);

@@ -12,3 +12,14 @@ bool open_with_default_handler(const std::string& target) {
 }
 
 }  // namespace orvane::platform
+
+namespace orvane::platform {
+
+// xdg-open falls back on its own (to a browser or the desktop's editor).
+TextFileOpen open_text_file(const std::string& path) {
+    TextFileOpen r;
+    r.opened = open_with_default_handler(path);
+    return r;
+}
+
+}  // namespace orvane::platform

@@ -194,6 +194,13 @@ void paint_block_glyphs(Painter& p, const GridPaint& paint, const TextRun& run, 
 
 }  // namespace
 
+ImVec2 cursor_cell_origin(const GridPaint& paint, const GridGeometry& g) {
+    const float cursor_cw = paint.cursor_line == term::LineSize::Single ? g.cw : 2 * g.cw;
+    const auto row = static_cast<std::int64_t>(paint.cursor.point.line) + static_cast<std::int64_t>(paint.display_offset);
+    return ImVec2(g.origin.x + static_cast<float>(paint.cursor.point.column) * cursor_cw,
+                  g.origin.y + static_cast<float>(row) * g.ch);
+}
+
 void paint_grid(Painter& p, const GridPaint& paint, const PaintParams& params) {
     const Palette& pal = *params.palette;
     const float o = view_opacity(params.background_opacity);
@@ -251,8 +258,7 @@ void paint_grid(Painter& p, const GridPaint& paint, const PaintParams& params) {
 
     if (paint.modes.show_cursor && paint.cursor.shape != term::CursorShape::Hidden) {
         const float cursor_cw = paint.cursor_line == term::LineSize::Single ? cw : 2 * cw;
-        const ImVec2 q(origin.x + static_cast<float>(paint.cursor.point.column) * cursor_cw,
-                       origin.y + screen_row(paint.cursor.point.line) * ch);
+        const ImVec2 q = cursor_cell_origin(paint, params.geometry);
         const ImVec2 q2(q.x + cursor_cw, q.y + ch);
         if (!params.window_focused) {
             p.stroke_rect(q, q2, pal.accent, 1);

@@ -88,6 +88,10 @@ float view_opacity(float background_opacity);
 // (its foreground when the screen is in reverse video).
 void paint_view_background(Painter& p, const PaintParams& params);
 
+// The top-left corner of the cursor's cell (twice as wide on a
+// double-width row), where the cursor is drawn and the input method composes.
+ImVec2 cursor_cell_origin(const GridPaint& paint, const GridGeometry& g);
+
 // Rectangles, text runs with their lines (box drawing, block elements and
 // braille from rectangles and lines), the unsent-input marker, the cursor
 // and the "process exited" note, in that order.

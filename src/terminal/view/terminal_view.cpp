@@ -1,6 +1,7 @@
 #include "terminal/view/terminal_view.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -240,6 +241,10 @@ void terminal_view(TerminalViewContext& ctx) {
         params.reverse_video = paint.modes.reverse_video;
         paint_view_background(painter, params);
         paint_grid(painter, paint, params);
+        // Text composed with an input method (Chinese, Japanese, Korean) is
+        // drawn by the system at this point, with its candidate list below.
+        if (ctx.keyboard_allowed && ctx.window_focused && !ImGui::GetIO().WantTextInput)
+            ImGui::GetCurrentContext()->PlatformImePos = cursor_cell_origin(paint, geo);
     }
     list->PopClipRect();
 }

@@ -312,3 +312,16 @@ TEST_F(GridPaintTest, BlockGlyphsAreShapesAndTheRestIsText) {
     EXPECT_TRUE(near(fills[1].a, 28, 8) && near(fills[1].b, 38, 18));
     EXPECT_EQ(fills[0].color, neon().ansi[2]);
 }
+
+// The input method composes where the cursor stands: its cell's corner,
+// doubled columns on a double-width row, rows moved by the scrolled-back view.
+TEST_F(GridPaintTest, InputMethodPointIsTheCursorCell) {
+    feed("ab\r\ncd");
+    collect_grid(term, params.geometry, neon(), test_resolve, paint);
+    EXPECT_TRUE(near(cursor_cell_origin(paint, params.geometry), 8 + 2 * 10, 8 + 1 * 20));
+    paint.display_offset = 1;
+    EXPECT_TRUE(near(cursor_cell_origin(paint, params.geometry), 8 + 2 * 10, 8 + 2 * 20));
+    feed("\x1b#6");
+    collect_grid(term, params.geometry, neon(), test_resolve, paint);
+    EXPECT_TRUE(near(cursor_cell_origin(paint, params.geometry), 8 + 2 * 20, 8 + 1 * 20));
+}

@@ -15,7 +15,7 @@ fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 xvfb xdotool x11-utils xclip imagemagick xcompmgr tmux
 clang libclang-rt-14-dev bash zsh nodejs
 libxtst-dev libxdamage-dev stterm alacritty python3
-g++-mingw-w64-x86-64-posix wine wine64 debian-archive-keyring"
+g++-mingw-w64-x86-64-posix wine wine64 debian-archive-keyring nsis osslsigncode openssl"
 case "${1:-all}" in
   program) PACKAGES="$PROGRAM" ;;
   all) PACKAGES="$PROGRAM $TESTS" ;;

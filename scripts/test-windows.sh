@@ -42,3 +42,6 @@ console_tests() {
 }
 console_tests || console_tests || { cat "$BUILD/console-tests.log"; exit 1; }
 echo "console tests on a terminal: passed"
+# The installer and the zip: built, signed, verified, installed, started and
+# uninstalled in the prefix.
+scripts/test-windows-package.sh

@@ -18,6 +18,10 @@ TEST(ImePosition, CompositionAndCandidatesGoToTheCursor) {
     ASSERT_TRUE(hwnd);
     orvane::platform::place_ime_window(hwnd, 123, 45);
     HIMC himc = ::ImmGetContext(hwnd);
+    if (!himc && ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+        ::DestroyWindow(hwnd);
+        GTEST_SKIP() << "Wine without a display gives windows no input context";
+    }
     ASSERT_TRUE(himc);
     COMPOSITIONFORM composition{};
     ASSERT_TRUE(::ImmGetCompositionWindow(himc, &composition));

@@ -210,5 +210,6 @@ TEST(Pty, TheChildDoesNotWriteToThisProgramsRedirectedOutput) {
     EXPECT_EQ(fs::file_size(file), 0u) << "the child wrote to the redirected output";
     if (console_output_reaches_us()) EXPECT_NE(seen.find("redirected-marker"), std::string::npos) << seen;
     s.child->kill();
-    fs::remove(file);
+    std::error_code ec;
+    fs::remove(file, ec);  // Wine's console host may still hold it a moment
 }

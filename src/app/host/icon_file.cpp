@@ -34,7 +34,7 @@ std::vector<std::uint8_t> icon_image_bytes(const std::vector<std::uint8_t>& rgba
         for (int col = 0; col < size; ++col) {
             // Colours are averaged by their coverage, so the transparent
             // border adds no dark fringe.
-            double r = 0, g = 0, b = 0, a = 0;
+            double r = 0, g = 0, b = 0, a = 0, pr = 0, pg = 0, pb = 0;
             for (int y = row * step; y < (row + 1) * step; ++y)
                 for (int x = col * step; x < (col + 1) * step; ++x) {
                     const std::uint8_t* p = &rgba[(std::size_t(y) * from + x) * 4];
@@ -42,12 +42,19 @@ std::vector<std::uint8_t> icon_image_bytes(const std::vector<std::uint8_t>& rgba
                     g += p[1] * double(p[3]);
                     b += p[2] * double(p[3]);
                     a += p[3];
+                    pr += p[0];
+                    pg += p[1];
+                    pb += p[2];
                 }
             const double n = double(step) * step;
-            auto channel = [&](double v) { return std::uint8_t(a > 0 ? std::lround(v / a) : 0); };
-            out.push_back(channel(b));
-            out.push_back(channel(g));
-            out.push_back(channel(r));
+            // Fully transparent cells keep their plain average, so the
+            // image at its own size is the window icon byte for byte.
+            auto channel = [&](double weighted, double plain) {
+                return std::uint8_t(std::lround(a > 0 ? weighted / a : plain / n));
+            };
+            out.push_back(channel(b, pb));
+            out.push_back(channel(g, pg));
+            out.push_back(channel(r, pr));
             out.push_back(std::uint8_t(std::lround(a / n)));
         }
     }

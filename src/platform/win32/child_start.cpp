@@ -21,6 +21,11 @@ std::wstring_view name_of(std::wstring_view entry) {
     return entry.substr(0, eq);
 }
 
+bool under_wine() {
+    static const bool wine = ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
 // The attribute list of one start, freed with it.
 struct Attributes {
     LPPROC_THREAD_ATTRIBUTE_LIST list = nullptr;
@@ -112,8 +117,10 @@ std::optional<StartedChild> start_child(const ChildStart& start, std::string& er
         // Without STARTF_USESTDHANDLES a console child takes this process's
         // standard handles when they are redirected (a pipe, a file), and
         // writes there instead of to the pseudo-console; null handles in
-        // their place make it open the pseudo-console's own.
-        si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        // their place make Windows open the pseudo-console's own. Wine's
+        // pseudo-console gives such a child no handles at all (its tab stays
+        // blank), and hands it its own without being asked.
+        if (!under_wine()) si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
         if (!::UpdateProcThreadAttribute(attrs.list, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, start.pseudo_console,
                                          sizeof(HPCON), nullptr, nullptr)) {
             error = system_error_text(::GetLastError());

@@ -141,14 +141,15 @@ std::string Terminal::selection_text() const {
                 for (char32_t z : row.zero_width(c)) detail_append_utf8(out, z);
         }
     };
-    auto trim = [&]() {
+    // Blanks at the end of a line are the screen's, not the text's: every
+    // line loses them, the last one too. They stop at the line feed before.
+    auto trim_line_end = [&]() {
         while (!out.empty() && out.back() == ' ') out.pop_back();
     };
     // Trim only what this line added.
     auto trim_from = [&](std::size_t from) {
         while (out.size() > from && out.back() == ' ') out.pop_back();
     };
-    (void)trim;
 
     if (range->is_block) {
         for (int32_t l = range->start.line; l <= range->end.line; ++l) {
@@ -164,11 +165,10 @@ std::string Terminal::selection_text() const {
         const Row& row = g[l];
         std::size_t c0 = l == range->start.line ? range->start.column : 0;
         std::size_t c1 = l == range->end.line ? range->end.column : max_col;
-        std::size_t from = out.size();
         append_cells(row, c0, c1);
         bool to_end = c1 == max_col;
         if (to_end && row.wrapped && l != range->end.line) continue;  // soft wrap: no break
-        if (to_end) trim_from(from);
+        trim_line_end();
         if (l != range->end.line || lines) out.push_back('\n');
     }
     return out;

@@ -149,11 +149,7 @@ void mouse_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid
             t->start_selection(term::SelectionType::Semantic, to_point(here), to_side(here));
         } else if (single_click) {
             if (ctrl) {
-                const term::RowView row = t->row(static_cast<std::int32_t>(here.line));
-                std::vector<char32_t> chars;
-                chars.reserve(row.size());
-                for (const term::Cell& c : row.cells()) chars.push_back(c.ch);
-                if (auto url = link_at(chars, here.column)) open_link(*url);
+                if (auto url = link_at_point(*t, static_cast<std::int32_t>(here.line), here.column)) open_link(*url);
             }
             t->clear_selection();
         }

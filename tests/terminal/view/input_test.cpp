@@ -11,6 +11,7 @@
 #include "terminal/view/layout.h"
 #include "terminal/view/links.h"
 #include "terminal/view/paste.h"
+#include "terminal/engine/fixture.h"
 
 using namespace orvane;
 using namespace orvane::view;
@@ -248,6 +249,35 @@ TEST(Links, TokenRule) {
         SCOPED_TRACE(std::to_string(c.column));
         EXPECT_EQ(link_at(chars(c.row), c.column), c.url);
     }
+}
+
+// A sign-in address wrapped over three rows of a 20-column screen opens
+// whole from a click on any of its rows; a row the engine did not mark as
+// wrapped ends the address.
+TEST(Links, AWrappedAddressOpensWholeFromAnyOfItsRows) {
+    const std::string url = "https://claude.ai/oauth/authorize?code=true&x=1";  // 47 characters
+    term::testing::Engine e(20, 6);
+    e.feed("see " + url + " now\r\nhttps://a.b/c\r\nd");
+    struct Case {
+        std::int32_t line;
+        std::size_t column;
+        std::optional<std::string> url;
+    } cases[] = {
+        {0, 10, url},          // the first row, inside the address
+        {1, 0, url},           // a middle row
+        {2, 5, url},           // the last row, before " now"
+        {0, 1, std::nullopt},  // "see"
+        {2, 15, std::nullopt}, // "now"
+        {3, 3, "https://a.b/c"},  // the next line is a line of its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.column));
+        EXPECT_EQ(link_at_point(*e.term, c.line, c.column), c.url);
+    }
+    // A wide character on the way keeps the columns after it right.
+    term::testing::Engine w(20, 4);
+    w.feed("\xe4\xb8\xad https://x.y/\xe4\xb8\xad/abcdefghijklmnop");
+    EXPECT_EQ(link_at_point(*w.term, 1, 2), "https://x.y/\xe4\xb8\xad/abcdefghijklmnop");
 }
 
 TEST(Layout, GridSizes) {

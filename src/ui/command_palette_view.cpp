@@ -1,5 +1,7 @@
 #include "ui/command_palette_view.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -69,8 +71,9 @@ bool command_palette_row(std::string_view label, bool selected, std::string_view
 
 void command_palette_view(std::string& query, std::size_t& selected, std::span<const PaletteRowView> rows,
                           std::optional<std::size_t>& clicked) {
-    ImGui::Dummy(ImVec2(460, 0));
-    ImGui::SetNextItemWidth(460);
+    const float width = std::min(460.0f, std::max(120.0f, ImGui::GetMainViewport()->WorkSize.x - 44));
+    ImGui::Dummy(ImVec2(width, 0));
+    ImGui::SetNextItemWidth(width);
     // Keeps the keyboard focus on the field, but never takes it from an item
     // the pointer is pressing (a row's click completes on release).
     if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
@@ -82,6 +85,13 @@ void command_palette_view(std::string& query, std::size_t& selected, std::span<c
         if (command_palette_row(rows[k].label, k == selected, rows[k].hint)) clicked = k;
         ImGui::PopID();
     }
+    // Say when nothing matches, and how many matches the list leaves out.
+    if (rows.empty()) dim_label("No matching commands");
+    else if (rows.size() > n) dim_label(palette_hidden_rows_text(rows.size() - n));
+}
+
+std::string palette_hidden_rows_text(std::size_t hidden) {
+    return std::to_string(hidden) + " more \u00b7 type to narrow the list";
 }
 
 void command_palette_box(std::string& query, std::size_t& selected, std::span<const PaletteRowView> rows,
@@ -90,6 +100,7 @@ void command_palette_box(std::string& query, std::size_t& selected, std::span<co
     ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + 60), ImGuiCond_Always,
                             ImVec2(0.5f, 0));
     ImGui::SetNextWindowFocus();  // the foreground layer: above the panels and windows
+    keep_next_window_inside(60, 12);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, im(current_palette().surface));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ImGui::GetStyle().PopupRounding);

@@ -1,5 +1,6 @@
 #include "ui/confirm_dialogs.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <imgui.h>
@@ -19,11 +20,23 @@ void wrapped(std::string_view text, float width) {
     ImGui::PopTextWrapPos();
 }
 
-bool danger_button(const char* label) {
+bool danger_button(const char* label, float width) {
     ImGui::PushStyleColor(ImGuiCol_Text, im(current_palette().danger));
-    const bool clicked = ImGui::Button(label);
+    const bool clicked = ImGui::Button(label, ImVec2(width, 0));
     ImGui::PopStyleColor();
     return clicked;
+}
+
+// Cancel and the dialog's action, one width, at the right end of the body;
+// the action, the dialog's default, stands rightmost.
+void dialog_buttons(float body_width, const char* action, ConfirmChoice& cell) {
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float w = std::max({ImGui::CalcTextSize("Cancel").x, ImGui::CalcTextSize(action).x, 80.0f}) +
+                    2 * st.FramePadding.x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, body_width - (2 * w + st.ItemSpacing.x)));
+    if (ImGui::Button("Cancel", ImVec2(w, 0))) cell = ConfirmChoice::Cancel;
+    ImGui::SameLine();
+    if (danger_button(action, w)) cell = ConfirmChoice::Confirm;
 }
 
 // Escape, with any modifiers, cancels; it comes after the buttons and so
@@ -69,16 +82,10 @@ std::string claude_update_message(std::size_t n) {
            " in orvane tabs, plus any in other terminals), then `claude update` runs in a new tab.";
 }
 
-void close_confirm_buttons(ConfirmChoice& cell) {
-    if (danger_button("Close anyway")) cell = ConfirmChoice::Confirm;
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel")) cell = ConfirmChoice::Cancel;
-}
+void close_confirm_buttons(ConfirmChoice& cell, float body_width) { dialog_buttons(body_width, "Close anyway", cell); }
 
-void claude_update_buttons(ConfirmChoice& cell) {
-    if (danger_button("Kill all & update")) cell = ConfirmChoice::Confirm;
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel")) cell = ConfirmChoice::Cancel;
+void claude_update_buttons(ConfirmChoice& cell, float body_width) {
+    dialog_buttons(body_width, "Kill all & update", cell);
 }
 
 void close_confirm_body(std::string_view message, ConfirmChoice& cell, const platform::InputEvents& input) {
@@ -87,7 +94,7 @@ void close_confirm_body(std::string_view message, ConfirmChoice& cell, const pla
     ImGui::Dummy(ImVec2(0, 6));
     wrapped(message, 380);
     ImGui::Dummy(ImVec2(0, 10));
-    close_confirm_buttons(cell);
+    close_confirm_buttons(cell, 380);
     escape_cancels(cell, input);
 }
 
@@ -97,7 +104,7 @@ void claude_update_body(std::size_t n, ConfirmChoice& cell, const platform::Inpu
     ImGui::Dummy(ImVec2(0, 6));
     wrapped(claude_update_message(n), 400);
     ImGui::Dummy(ImVec2(0, 10));
-    claude_update_buttons(cell);
+    claude_update_buttons(cell, 400);
     escape_cancels(cell, input);
 }
 

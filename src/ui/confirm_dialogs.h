@@ -24,8 +24,10 @@ std::string claude_update_message(std::size_t running_tabs);
 
 void close_confirm_body(std::string_view message, ConfirmChoice& cell, const platform::InputEvents& input);
 void claude_update_body(std::size_t running_tabs, ConfirmChoice& cell, const platform::InputEvents& input);
-void close_confirm_buttons(ConfirmChoice& cell);
-void claude_update_buttons(ConfirmChoice& cell);
+// Cancel, then the action at the right end of a body this wide; both
+// buttons have one width.
+void close_confirm_buttons(ConfirmChoice& cell, float body_width);
+void claude_update_buttons(ConfirmChoice& cell, float body_width);
 
 // Each shows its body in a centred modal over a dimmed backdrop; returns
 // whether the modal asked to be dismissed this frame (a click beside it).

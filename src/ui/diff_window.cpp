@@ -1,6 +1,8 @@
 #include "ui/diff_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <numbers>
 
@@ -73,7 +75,65 @@ DiffLines diff_lines(std::string_view text) {
         out.spans.emplace_back(begin, out.buffer.size() - begin);
         return true;
     });
+    std::vector<std::string_view> kept;
+    kept.reserve(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) kept.push_back(out.line(i));
+    out.numbers = diff_line_numbers(kept);
     return out;
+}
+
+namespace {
+
+// The number after `sign` in a hunk header, 0 when there is none.
+std::uint32_t hunk_start(std::string_view header, char sign) {
+    const std::size_t at = header.find(sign, 2);
+    if (at == std::string_view::npos) return 0;
+    std::uint32_t n = 0;
+    for (std::size_t i = at + 1; i < header.size() && header[i] >= '0' && header[i] <= '9'; ++i)
+        n = n * 10 + std::uint32_t(header[i] - '0');
+    return n;
+}
+
+}  // namespace
+
+std::vector<DiffLineNumbers> diff_line_numbers(const std::vector<std::string_view>& lines) {
+    std::vector<DiffLineNumbers> out;
+    out.reserve(lines.size());
+    std::uint32_t old_line = 0, new_line = 0;
+    bool in_hunk = false;
+    for (std::string_view line : lines) {
+        DiffLineNumbers n;
+        if (line.starts_with("@@")) {
+            old_line = hunk_start(line, '-');
+            new_line = hunk_start(line, '+');
+            in_hunk = true;
+        } else if (!in_hunk || line.starts_with("\\")) {
+            // File headers before the first hunk; "\ No newline at end of file".
+        } else if (line.starts_with("diff ")) {
+            in_hunk = false;  // the next file's headers
+        } else if (line.starts_with("-")) {
+            n.old_line = old_line++;
+        } else if (line.starts_with("+")) {
+            n.new_line = new_line++;
+        } else {
+            n.old_line = old_line++;
+            n.new_line = new_line++;
+        }
+        out.push_back(n);
+    }
+    return out;
+}
+
+std::string diff_gutter(DiffLineNumbers n) {
+    char text[32];
+    auto column = [](std::uint32_t v, char* out) {
+        if (v == 0) std::snprintf(out, 7, "%6s", "");
+        else std::snprintf(out, 7, "%6u", unsigned(v % 1000000));
+    };
+    column(n.old_line, text);
+    text[6] = ' ';
+    column(n.new_line, text + 7);
+    return text;
 }
 
 std::string diff_cap_notice(std::size_t shown) {
@@ -133,6 +193,11 @@ void diff_window_content(const DiffLines* lines, ImFont* mono, float t) {
                 continue;
             }
             const std::string_view line = lines->line(std::size_t(i));
+            // The old and the new line number in a muted gutter before the line.
+            const DiffLineNumbers nums = std::size_t(i) < lines->numbers.size() ? lines->numbers[std::size_t(i)]
+                                                                                 : DiffLineNumbers{};
+            colored_label(diff_gutter(nums), current_palette().muted);
+            ImGui::SameLine();
             colored_label(line, diff_line_color(line));
         }
     clipper.End();
@@ -152,7 +217,15 @@ bool show_diff_window(DiffView& view, ImFont* mono, float t, bool* focused) {
         if (text) view.lines = std::make_shared<const DiffLines>(diff_lines(*text));
     }
     bool open = true;
-    ImGui::SetNextWindowSize(ImVec2(720, 520), ImGuiCond_FirstUseEver);
+    // 720 by 520 where that fits below and beside the toolkit's first place
+    // for a window (60, 60); never larger than the program's window, and the
+    // diff scrolls inside it.
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    constexpr float kFirstPlace = 60, kMargin = 24;
+    ImGui::SetNextWindowSize(ImVec2(std::min(720.0f, vp->WorkSize.x - kFirstPlace - kMargin),
+                                    std::min(520.0f, vp->WorkSize.y - kFirstPlace - kMargin)),
+                             ImGuiCond_FirstUseEver);
+    keep_next_window_inside(0, 8);
     // A fixed id with no visible part; the caption is painted over the bar.
     const bool shown = ImGui::Begin("###diff-window", &open);
     paint_title(ImGui::GetCurrentWindow(), diff_window_title(view.path));

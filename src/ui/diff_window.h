@@ -1,6 +1,7 @@
 // The diff window: one changed file's diff, fetched by a one-shot loader
 // thread and shown with its lines coloured by kind.
 #pragma once
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -23,9 +24,17 @@ namespace ui {
 // the diff had more lines; the window then ends with the notice line.
 inline constexpr std::size_t kDiffMaxLines = 20000;
 inline constexpr std::size_t kDiffMaxLineBytes = 1024;
+// A line's numbers in the old and the new file; 0 where it has none (a
+// header, a hunk line, a removed line's new number).
+struct DiffLineNumbers {
+    std::uint32_t old_line = 0, new_line = 0;
+    bool operator==(const DiffLineNumbers&) const = default;
+};
+
 struct DiffLines {
     std::string buffer;
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // each line's start and length in `buffer`
+    std::vector<DiffLineNumbers> numbers;                     // one per line
     bool capped = false;
     std::size_t size() const { return spans.size(); }
     std::string_view line(std::size_t i) const {
@@ -36,6 +45,11 @@ struct DiffLines {
 // The lines of a diff text as the window keeps them (split as
 // split_diff_lines does).
 DiffLines diff_lines(std::string_view text);
+// The numbers of each line, counted from the hunk headers ("@@ -a,b +c,d @@"):
+// context lines have both, removed lines the old, added lines the new.
+std::vector<DiffLineNumbers> diff_line_numbers(const std::vector<std::string_view>& lines);
+// The gutter before a line: its old and new numbers, six columns each.
+std::string diff_gutter(DiffLineNumbers numbers);
 // "diff too large, first {n} lines shown"
 std::string diff_cap_notice(std::size_t shown);
 

@@ -1,6 +1,8 @@
 // The right panel's CLAUDE and PORTS sections and the order of all three.
 #include "ui/right_panel.h"
 
+#include <initializer_list>
+
 #include "ui/right_panel_texts.h"
 #include "ui/text_fit.h"
 #include "ui/widgets.h"
@@ -48,6 +50,19 @@ void claude_status_row(ActivityState activity, float t, const ClaudeStateLook& l
     wrapped_label(look.text, look.color);
 }
 
+// A button's caption for the room the panel leaves: the whole caption when
+// it fits, else the shorter one, cut with "…" when even that does not fit;
+// `id` keeps the button's identity whichever caption shows.
+std::string fitting_caption(std::initializer_list<std::string_view> captions, const char* id) {
+    const float room = ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().FramePadding.x;
+    std::string_view last;
+    for (std::string_view c : captions) {
+        last = c;
+        if (label_width(c) <= room) return std::string(c) + id;
+    }
+    return fit_text(last, room, label_width) + id;
+}
+
 void claude_section(const RightPanelSnapshot& snap, RightPanelRequests& requests, float t) {
     vertical_space(10);
     muted_label("CLAUDE");
@@ -55,11 +70,15 @@ void claude_section(const RightPanelSnapshot& snap, RightPanelRequests& requests
     if (!snap.hooks_installed) {
         wrapped_label("Precise states need Claude Code hooks. Without them, activity is guessed from output.",
                       current_palette().muted);
-        if (ImGui::Button("Enable Claude integration")) requests.enable_hooks_requested = true;
+        const std::string enable = fitting_caption(
+            {"Enable Claude integration", "Enable integration"}, "###enable-hooks");
+        if (ImGui::Button(enable.c_str())) requests.enable_hooks_requested = true;
         hover_text("Adds orvane hooks to ~/.claude/settings.json (backup kept, your hooks untouched)");
     }
     vertical_space(4);
-    const std::string caption = std::string(update_button_caption(snap.update_job_running)) + "###update-claude";
+    const std::string caption = fitting_caption(
+        {update_button_caption(snap.update_job_running), snap.update_job_running ? "\u27f3 Updating\u2026" : "\u27f3 Update Claude"},
+        "###update-claude");
     ImGui::BeginDisabled(snap.update_job_running);
     ImGui::PushStyleColor(ImGuiCol_Text, im(kClaudeOrange));
     if (ImGui::Button(caption.c_str())) requests.claude_update_requested = true;

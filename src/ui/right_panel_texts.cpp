@@ -7,7 +7,7 @@ ClaudeStateLook claude_state_look(ActivityState activity) {
     switch (activity) {
         case ActivityState::Working: return {"Working", kClaudeOrange, ClaudeIcon::Figure};
         case ActivityState::Waiting: return {"Waiting for your decision", p.danger, ClaudeIcon::Mark};
-        case ActivityState::Idle: return {"Ready", scaled(kClaudeOrange, 0.7f), ClaudeIcon::Mark};
+        case ActivityState::Idle: return {"Ready", scaled(kClaudeOrange, kClaudeReadyFade), ClaudeIcon::Mark};
         case ActivityState::NotRunning: break;
     }
     return {"Not running in this tab", p.muted, ClaudeIcon::None};

@@ -77,11 +77,14 @@ void settings_window(Config& config, SettingsOutcome& out, SettingsContext& ctx)
 
     ImGui::Dummy(ImVec2(0, 8));
     muted_label("WINDOW");
-    if (ImGui::Checkbox("Live wallpaper behind the terminal", &config.live_wallpaper)) {
-        if (ctx.backdrop_failed) *ctx.backdrop_failed = false;
-        out.changed = true;
+    if (ctx.live_wallpaper_offered) {
+        if (ImGui::Checkbox("Live wallpaper behind the terminal", &config.live_wallpaper)) {
+            if (ctx.backdrop_failed) *ctx.backdrop_failed = false;
+            out.changed = true;
+        }
+        hover_text("Mirrors the desktop wallpaper (Wallpaper Engine included) so it shows through even with other "
+                   "windows behind");
     }
-    hover_text("Mirrors the desktop wallpaper (Wallpaper Engine included) so it shows through even with other windows behind");
     if (ImGui::Checkbox("Launch at sign-in", &config.launch_at_login)) {
         if (ctx.set_launch_at_sign_in) {
             if (auto err = ctx.set_launch_at_sign_in(config.launch_at_login); err && ctx.notice)
@@ -94,8 +97,9 @@ void settings_window(Config& config, SettingsOutcome& out, SettingsContext& ctx)
     if (ImGui::Checkbox("Check for updates", &config.check_for_updates)) out.changed = true;
     hover_text("Looks for new releases on " + ctx.update_host + " (applies next launch)");
     if (ImGui::Checkbox("Send anonymous usage stats", &config.usage_stats)) out.changed = true;
-    hover_text("A random install id and when orvane opens and closes, with its version, sent to " + ctx.update_host +
-               " (applies next launch)");
+    hover_text("A random install id and this run's id, with the version, sent to " + ctx.update_host +
+               " when orvane opens, as a heartbeat every 30 minutes while it runs, and when it closes. Unticking "
+               "stops them at once.");
 
     settings_version_row(ctx, out.install_requested);
 
@@ -134,6 +138,8 @@ bool show_settings_window(Config& config, SettingsOutcome& outcome, SettingsCont
     ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x * 0.5f, vp->WorkPos.y + 60), ImGuiCond_Always,
                             ImVec2(0.5f, 0));
     ImGui::SetNextWindowSize(ImVec2(340, 0), ImGuiCond_Always);
+    // In a small window the settings scroll rather than run off its bottom.
+    keep_next_window_inside(60, 12);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, im(current_palette().surface));
     bool open = true;
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |

@@ -23,6 +23,7 @@ struct SettingsOutcome {
 // What the window reads and writes besides the Config.
 struct SettingsContext {
     bool* backdrop_failed = nullptr;         // cleared when the live-wallpaper box changes
+    bool live_wallpaper_offered = true;      // false where the system has no backdrop (Linux)
     std::optional<ReleaseBadge> release;     // a newer release, when the update check found one
     std::string update_host;                 // the update service's host name, for two hover texts
     // Brings launch at sign-in in line with the new value; an error text on failure.

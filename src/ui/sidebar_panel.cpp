@@ -6,19 +6,12 @@
 
 #include "text/unicode.h"
 #include "ui/text_fit.h"
+#include "ui/tool_button.h"
 #include "ui/widgets.h"
 #include "version/version.h"
 
 namespace orvane::ui {
 namespace {
-
-// A small button whose label is fixed text drawn in `color`.
-bool small_button_colored(const char* label, Rgba color) {
-    ImGui::PushStyleColor(ImGuiCol_Text, im(color));
-    const bool clicked = ImGui::SmallButton(label);
-    ImGui::PopStyleColor();
-    return clicked;
-}
 
 void hover_text(std::string_view text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
@@ -32,12 +25,10 @@ void hover_text(std::string_view text) {
 
 constexpr float kTitleInset = 10;   // the title's distance from the row's left edge
 constexpr float kToolbarMargin = 6; // the last button's distance from the right edge
+constexpr float kNarrowestGap = 3;  // the gap between buttons when the title needs room
 
-const char* const kRelease = "\u2b06";
-
-std::string release_caption(const ReleaseBadge& release, bool compact) {
-    return compact ? std::string(kRelease) : std::string(kRelease) + " " + release.version;
-}
+// The release button's caption beside its icon; none when compact.
+std::string release_caption(const ReleaseBadge& release, bool compact) { return compact ? std::string() : release.version; }
 
 // Puts the cursor at an item's left edge, vertically centred on the row.
 void place(float left, float row_top, float row_h, float item_h) {
@@ -84,9 +75,15 @@ HeaderLayout layout_header(float left, float right, float title_width, std::span
     float gap = spacing, margin = kToolbarMargin;
     const float room = right - (left + kTitleInset);
     float title_room = room - (widths + gap * float(n) + margin);
-    if (title_room < 0) {
+    // The title keeps its whole width before any button keeps its caption:
+    // the release button shortens to its icon, then the gaps narrow a little.
+    if (title_room < title_width) {
         for (std::size_t i = 0; i < n; ++i) out.compact[i] = items[i].compact < items[i].full;
         widths = compact_widths;
+        title_room = room - (widths + gap * float(n) + margin);
+    }
+    if (title_room < title_width && title_room >= 0 && n > 0) {
+        gap = std::max(std::min(gap, kNarrowestGap), gap - (title_width - title_room) / float(n));
         title_room = room - (widths + gap * float(n) + margin);
     }
     if (title_room < 0 && n > 0) {
@@ -108,16 +105,11 @@ HeaderLayout layout_header(float left, float right, float title_width, std::span
 }
 
 std::vector<ToolbarItemWidth> toolbar_item_widths(const SidebarHeaderView& header) {
-    auto fixed = [](const char* caption) {
-        const float w = text_button_width(caption);
-        return ToolbarItemWidth{w, w};
-    };
-    std::vector<ToolbarItemWidth> items{fixed("+"), fixed("\u2699")};
-    if (header.release)
-        items.push_back({text_button_width(release_caption(*header.release, false)),
-                         text_button_width(release_caption(*header.release, true))});
-    items.push_back(fixed("\u27f3"));
-    items.push_back(fixed("\u21c5"));
+    const float icon = tool_button_width();
+    std::vector<ToolbarItemWidth> items{{icon, icon}, {icon, icon}};
+    if (header.release) items.push_back({tool_button_width(release_caption(*header.release, false)), icon});
+    items.push_back({icon, icon});
+    items.push_back({icon, icon});
     return items;
 }
 
@@ -126,38 +118,37 @@ ToolbarChoice sidebar_toolbar(const SidebarHeaderView& header, const HeaderLayou
     ToolbarChoice choice = ToolbarChoice::None;
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const float row_h = ImGui::GetFrameHeight();
-    const float small_h = ImGui::GetFontSize();
     std::size_t k = 0;
-    auto next = [&](float item_h) {
-        if (k < layout.item_left.size()) place(layout.item_left[k], start.y, row_h, item_h);
+    // Every button has the row's height; the next one's place, and whether
+    // it is drawn compact.
+    auto next = [&] {
+        if (k < layout.item_left.size()) place(layout.item_left[k], start.y, row_h, row_h);
         return k < layout.compact.size() && layout.compact[k++];
     };
 
-    next(small_h);
-    if (ImGui::SmallButton("+")) choice = ToolbarChoice::NewTab;
+    next();
+    if (tool_button("##new-tab", ToolIcon::Plus, p.foreground)) choice = ToolbarChoice::NewTab;
     hover_text("New tab (Ctrl+Shift+T)");
 
-    next(small_h);
-    if (ImGui::SmallButton("\u2699")) choice = ToolbarChoice::ToggleSettings;
+    next();
+    if (tool_button("##settings", ToolIcon::Gear, p.foreground)) choice = ToolbarChoice::ToggleSettings;
     hover_text("Settings: palette, title, opacity (Ctrl+,)");
 
     if (header.release) {
         // The version is outside text: drawn as given, never part of the id.
-        const std::string caption = release_caption(*header.release, next(small_h));
-        ImGui::PushStyleColor(ImGuiCol_Text, im(p.accent));
-        if (text_button("##install", caption, true)) choice = ToolbarChoice::InstallUpdate;
-        ImGui::PopStyleColor();
+        const std::string caption = release_caption(*header.release, next());
+        if (tool_button("##install", ToolIcon::Release, p.accent, caption)) choice = ToolbarChoice::InstallUpdate;
         hover_text(release_hover_text(*header.release));
     }
 
-    next(small_h);
+    next();
     ImGui::BeginDisabled(header.claude_update_running);
-    if (small_button_colored("\u27f3", kClaudeOrange)) choice = ToolbarChoice::UpdateClaudeCode;
+    if (tool_button("##update-claude", ToolIcon::Refresh, kClaudeOrange)) choice = ToolbarChoice::UpdateClaudeCode;
     ImGui::EndDisabled();
     hover_text("Update Claude Code: kills every running Claude, then runs `claude update`");
 
-    next(row_h);
-    if (ImGui::Button("\u21c5")) ImGui::OpenPopup("##import-export");
+    next();
+    if (tool_button("##import-export-button", ToolIcon::ImportExport, p.foreground)) ImGui::OpenPopup("##import-export");
     hover_text("Import / export");
     if (ImGui::BeginPopup("##import-export")) {
         ToolbarChoice c = import_export_menu();

@@ -94,7 +94,7 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
             paint_text(dl, 10, ImVec2(x - 6, cy), ImVec2(0.5f, 0.5f), p.background, "!");
             break;
         case BadgeKind::IdleMark:
-            paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), scaled(kClaudeOrange, 0.6f), kIdleMark);
+            paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), scaled(kClaudeOrange, kClaudeIdleMarkFade), kIdleMark);
             break;
         case BadgeKind::Ports:
             paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), row.ports_claude ? kClaudeOrange : p.success, ports);
@@ -111,7 +111,7 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
     // whole folder).
     const float room = row_text_room(x0, badges);
     Rgba name_color = row.activity == ActivityState::NotRunning ? p.foreground : kClaudeOrange;
-    if (!active) name_color = scaled(name_color, 0.75f);
+    if (!active) name_color = scaled(name_color, row.activity == ActivityState::NotRunning ? 0.75f : kClaudeNameFade);
     const TextWidth name_width = [](std::string_view s) { return text_width(14, s); };
     const std::string shown_name = fit_text(row.name, room, name_width);
     paint_text(dl, 14, ImVec2(x0 + 18, y0 + 8), ImVec2(0, 0), name_color, shown_name);
@@ -166,13 +166,17 @@ void tab_list(const TabListView& view, TabRowAction& slot, const platform::Input
 
 void tab_context_menu(TabRowAction& slot, std::size_t index) {
     static const std::string open_folder = std::string("Open in ") + platform::desktop_words().file_manager;
+    // Three groups with a separator between them: the tab itself, its
+    // folder elsewhere, and closing it. Menu items take the arrow keys and
+    // Enter while the menu is open.
     const std::pair<const char*, RowWord> entries[] = {
         {"Rename (bound to folder)", RowWord::Rename}, {"Duplicate", RowWord::Duplicate},
         {"Copy path", RowWord::CopyPath},              {open_folder.c_str(), RowWord::Explorer},
         {"Open in VS Code", RowWord::VsCode},          {"Close", RowWord::Close},
     };
     for (const auto& [label, word] : entries) {
-        if (ImGui::Button(label)) {
+        if (word == RowWord::CopyPath || word == RowWord::Close) ImGui::Separator();
+        if (ImGui::MenuItem(label)) {
             slot.report(index, word);
             ImGui::CloseCurrentPopup();
         }

@@ -10,7 +10,68 @@ constexpr std::string_view kEllipsis = "\u2026";
 
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// The text's start up to its last whole character that fits `room`; at
+// least one character, so a line always moves on.
+std::size_t longest_fitting_start(std::string_view text, float room, const TextWidth& width) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i <= text.size(); ++i) {
+        if (i < text.size() && continuation(text[i])) continue;
+        if (width(text.substr(0, i)) > room) break;
+        best = i;
+    }
+    if (best > 0) return best;
+    std::size_t first = 1;
+    while (first < text.size() && continuation(text[first])) ++first;
+    return first;
+}
+
+void trim_end(std::string& s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+}
+
 }  // namespace
+
+std::vector<std::string> wrap_text(std::string_view text, float room, std::size_t max_lines, const TextWidth& width) {
+    std::vector<std::string> lines;
+    bool more = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view rest = text.substr(start, end - start);
+        do {
+            if (lines.size() == max_lines) {
+                more = true;
+                break;
+            }
+            std::size_t cut = rest.size();
+            if (width(rest) > room) {
+                const std::size_t fits = longest_fitting_start(rest, room, width);
+                // Break at the last blank inside what fits, else mid-word.
+                const std::size_t blank = rest.substr(0, fits + 1).find_last_of(' ');
+                cut = blank != std::string_view::npos && blank > 0 ? blank : fits;
+            }
+            std::string line(rest.substr(0, cut));
+            trim_end(line);
+            lines.push_back(std::move(line));
+            rest.remove_prefix(cut);
+            while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        } while (!rest.empty());
+        if (more || end == text.size()) break;
+        start = end + 1;
+    }
+    if (more && !lines.empty()) {
+        std::string& last = lines.back();
+        while (!last.empty() && width(last + std::string(kEllipsis)) > room) {
+            std::size_t i = last.size() - 1;
+            while (i > 0 && continuation(last[i])) --i;
+            last.erase(i);
+        }
+        trim_end(last);
+        last += kEllipsis;
+    }
+    return lines;
+}
 
 std::string fit_text(std::string_view text, float room, const TextWidth& width) {
     if (width(text) <= room) return std::string(text);

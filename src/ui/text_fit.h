@@ -20,6 +20,11 @@ using TextWidth = std::function<float(std::string_view)>;
 // mark dropped); empty when not even "…" fits.
 std::string fit_text(std::string_view text, float room, const TextWidth& width);
 
+// The text broken into lines of at most `room`: at line feeds, at blanks
+// where it can, between characters where a word alone is wider. At most
+// `max_lines` lines; when more would follow, the last one ends with "…".
+std::vector<std::string> wrap_text(std::string_view text, float room, std::size_t max_lines, const TextWidth& width);
+
 // The widths after taking away what does not fit `budget`: the items named
 // in `order` give way one after the other, each down to nothing, until the
 // sum fits. Items not named keep their width.

@@ -180,6 +180,12 @@ float strong_label_width(std::string_view text) {
     return label_width_in(fonts::interface_font(fonts::Family::ProportionalBold), text);
 }
 
+void keep_next_window_inside(float top, float margin) {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const ImVec2 most(std::max(1.0f, vp->WorkSize.x - 2 * margin), std::max(1.0f, vp->WorkSize.y - top - margin));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), most);
+}
+
 bool window_waits_for_its_size() {
     ImGuiContext* g = ImGui::GetCurrentContext();
     if (!g) return false;

@@ -76,6 +76,11 @@ float strong_label_width(std::string_view text);
 // and shows it in the next, which the host must then draw even without input.
 bool window_waits_for_its_size();
 
+// Keeps the next window inside the program's window: at most as wide as
+// it less `margin` on each side, and as high as what lies below `top` less
+// `margin`; taller content scrolls inside it.
+void keep_next_window_inside(float top, float margin);
+
 // Whether `key` went down this frame with any modifiers (taken or not).
 bool key_pressed(const platform::InputEvents& input, int key);
 // Whether the toolkit's widgets saw `key` go down in this frame (keys reach

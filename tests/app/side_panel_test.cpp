@@ -44,3 +44,25 @@ TEST(SidePanel, TooltipsAndMenusInsideKeepTheToolkitsPadding) {
         }
     }
 }
+
+// A panel draws no resize grip in its corners, hovered or not; it is resized
+// at its inner edge.
+TEST(SidePanel, DrawsNoResizeGripInItsCorners) {
+    test::HeadlessGui gui(1000, 700);
+    ImGui::GetStyle().Colors[ImGuiCol_ResizeGrip] = ImVec4(0, 0.9f, 1, 0.2f);
+    ImGui::GetStyle().Colors[ImGuiCol_ResizeGripHovered] = ImVec4(0, 0.9f, 1, 0.6f);
+    const ImU32 grips[] = {ImGui::GetColorU32(ImGuiCol_ResizeGrip), ImGui::GetColorU32(ImGuiCol_ResizeGripHovered)};
+    SidePanel panel;
+    panel.id = "##panel";
+    panel.start_width = 200;
+    panel.min_width = 150;
+    panel.max_width = 420;
+    for (ImVec2 pointer : {ImVec2(500, 300), ImVec2(196, 696)}) {  // away, then over the bottom-right corner
+        gui.pointer(pointer.x, pointer.y);
+        for (int i = 0; i < 2; ++i) gui.frame([&] { side_panel(panel, 1000, 700, Rgba{6, 6, 14, 255}, [] {}); }, false);
+        ImGuiWindow* w = ImGui::FindWindowByName("##panel");
+        ASSERT_NE(w, nullptr);
+        for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+            for (ImU32 grip : grips) EXPECT_NE(v.col, grip);
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -139,3 +140,65 @@ TEST(PaletteVisuals, EveryToolkitColourFollowsThePalette) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace {
+
+// WCAG's contrast ratio of two opaque colours.
+double relative_luminance(orvane::Rgba c) {
+    auto lin = [](std::uint8_t v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double contrast(orvane::Rgba a, orvane::Rgba b) {
+    const double la = relative_luminance(a), lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// A colour faded by f (premultiplied, as the painter draws it) over an
+// opaque background: what the eye sees.
+orvane::Rgba over(orvane::Rgba c, float f, orvane::Rgba bg) {
+    const orvane::Rgba s = orvane::scaled(c, f);
+    auto mix = [&](std::uint8_t a, std::uint8_t b) {
+        return std::uint8_t(std::lround(a + b * (1.0 - s.a / 255.0)));
+    };
+    return {mix(s.r, bg.r), mix(s.g, bg.g), mix(s.b, bg.b), 255};
+}
+
+}  // namespace
+
+// Text stands out at 4.5:1 and badges at 3:1 from the panel and the surface
+// (the selected row, windows, the toast) in every palette.
+TEST(Palettes, TextAndBadgesKeepTheirContrastOnEveryPalette) {
+    using orvane::Palette;
+    using orvane::Rgba;
+    struct Use {
+        const char* what;
+        Rgba (*color)(const Palette&);
+        float fade;
+        double at_least;
+        bool on_surface = true;  // also drawn on the surface (windows, the selected row), not the panel alone
+    } uses[] = {
+        {"text", [](const Palette& p) { return p.foreground; }, 1, 4.5},
+        {"muted text", [](const Palette& p) { return p.muted; }, 1, 4.5},
+        {"accent text", [](const Palette& p) { return p.accent; }, 1, 4.5},
+        {"success text", [](const Palette& p) { return p.success; }, 1, 4.5},
+        {"danger text", [](const Palette& p) { return p.danger; }, 1, 4.5},
+        {"warning text", [](const Palette& p) { return p.warning; }, 1, 4.5},
+        {"Claude name", [](const Palette&) { return orvane::kClaudeOrange; }, 1, 4.5},
+        {"Claude name, tab not selected", [](const Palette&) { return orvane::kClaudeOrange; },
+         orvane::kClaudeNameFade, 4.5, false},
+        {"Ready", [](const Palette&) { return orvane::kClaudeOrange; }, orvane::kClaudeReadyFade, 4.5, false},
+        {"idle mark", [](const Palette&) { return orvane::kClaudeOrange; }, orvane::kClaudeIdleMarkFade, 3},
+        {"unsent marker", [](const Palette&) { return orvane::kUnsentAmber; }, 1, 3},
+        {"unseen dot", [](const Palette& p) { return p.muted; }, 1, 3},
+        {"bell badge", [](const Palette& p) { return p.warning; }, 1, 3},
+    };
+    for (const Palette& p : orvane::palettes)
+        for (const Use& u : uses)
+            for (Rgba bg : {p.panel, p.surface}) {
+                if (bg == p.surface && !u.on_surface) continue;
+                const double r = contrast(over(u.color(p), u.fade, bg), bg);
+                EXPECT_GE(r, u.at_least) << p.name << ": " << u.what << " is " << r << ":1";
+            }
+}

@@ -47,6 +47,32 @@ TEST(FitText, CutsAtTheEndBetweenCharactersAndMarksTheCut) {
     }
 }
 
+// A long toast in a narrow window: lines break at blanks, a word wider than
+// the room breaks between characters, and after three lines "…" ends it.
+TEST(WrapText, BreaksAtBlanksKeepsToTheRoomAndEndsAfterThreeLines) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        float room;
+        Lines want;
+    } cases[] = {
+        {"short", 100, {"short"}},
+        {"Could not enable it: x is not valid", 100, {"Could not", "enable it:", "x is not\u2026"}},
+        {"one two three", 70, {"one two", "three"}},
+        {"abcdefghijkl", 50, {"abcde", "fghij", "kl"}},
+        {"line one\nline two", 200, {"line one", "line two"}},
+        {"a b c d e f g h", 30, {"a b", "c d", "e\u2026"}},
+        {"1\n2\n3\n4", 100, {"1", "2", "3\u2026"}},
+        {"\u9879\u76ee\U0001F600\u9879\u76ee", 20, {"\u9879\u76ee", "\U0001F600\u9879", "\u76ee"}},
+        {"", 100, {""}},
+    };
+    for (const Case& c : cases) {
+        const Lines got = wrap_text(c.text, c.room, 3, ten_per_char);
+        EXPECT_EQ(got, c.want) << c.text << " in " << c.room;
+        for (const auto& line : got) EXPECT_LE(ten_per_char(line), c.room) << line;
+    }
+}
+
 TEST(ShrinkToFit, TheNamedItemsGiveWayInOrder) {
     const std::vector<std::size_t> order{2, 3};
     EXPECT_EQ(shrink_to_fit({10, 50, 70, 60}, order, 200), (std::vector<float>{10, 50, 70, 60}));
@@ -78,10 +104,11 @@ TEST(HeaderLayout, TheToolbarNeverCoversTheTitleNorLeavesThePanel) {
             // whenever the row has room for both.
             if (l.title_room == title) EXPECT_FLOAT_EQ(l.item_left[0], width - 6 - 21);
         }
-    // The title gives way before the release button shortens.
+    // The release button shortens to "⬆" before the title gives way: at the
+    // default width the title keeps its whole width.
     const HeaderLayout at210 = layout_header(0, 210, title, with, spacing);
-    EXPECT_LT(at210.title_room, title);
-    EXPECT_FALSE(at210.compact[2]);
+    EXPECT_EQ(at210.title_room, title);
+    EXPECT_TRUE(at210.compact[2]);
     EXPECT_EQ(layout_header(0, 400, title, with, spacing).title_room, title);
     // At the panel's minimum width the release button shows "⬆" alone.
     EXPECT_TRUE(layout_header(0, 150, title, with, spacing).compact[2]);

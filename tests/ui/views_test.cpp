@@ -157,22 +157,39 @@ TEST(TabListView, RenameFieldKeepsEveryCharacterAndNeverANul) {
 
 TEST(TabListView, ContextMenuEntriesReportTheirWords) {
     HeadlessGui gui;
-    const RowWord words[] = {RowWord::Rename,   RowWord::Duplicate, RowWord::CopyPath,
-                             RowWord::Explorer, RowWord::VsCode,    RowWord::Close};
-    for (int entry = 0; entry < 6; ++entry) {
-        // Plain buttons stacked from the window's top-left: one frame height
-        // plus item spacing each.
-        const float y = 8 + entry * (ImGui::GetFrameHeight() + 4) + 5;
+    const std::string open_folder = std::string("Open in ") + platform::desktop_words().file_manager;
+    const std::pair<std::string, RowWord> entries[] = {
+        {"Rename (bound to folder)", RowWord::Rename}, {"Duplicate", RowWord::Duplicate},
+        {"Copy path", RowWord::CopyPath},              {open_folder, RowWord::Explorer},
+        {"Open in VS Code", RowWord::VsCode},          {"Close", RowWord::Close},
+    };
+    float last_y = 0;
+    std::vector<float> ys;
+    for (const auto& [label, word] : entries) {
+        SCOPED_TRACE(label);
+        // Down the window until the entry is under the pointer.
         TabRowAction slot;
-        gui.pointer(20, y);
-        gui.frame([&] { tab_context_menu(slot, 4); });
-        gui.pointer(20, y, 0);
-        gui.frame([&] { tab_context_menu(slot, 4); });
-        gui.pointer(20, y);
-        gui.frame([&] { tab_context_menu(slot, 4); });
-        EXPECT_EQ(slot.word, words[entry]);
+        std::optional<float> at;
+        for (float y = 1; y < 300 && !at; y += 2) {
+            gui.pointer(40, y);
+            gui.frame([&] { tab_context_menu(slot, 4); });
+            if (GImGui->HoveredId == ImGui::FindWindowByName("host")->GetID(label.c_str())) at = y + 2;
+        }
+        ASSERT_TRUE(at);
+        EXPECT_GT(*at, last_y);  // in order, top to bottom
+        last_y = *at;
+        ys.push_back(*at);
+        for (int button : {0, -1}) {
+            gui.pointer(40, *at, button);
+            gui.frame([&] { tab_context_menu(slot, 4); });
+        }
+        EXPECT_EQ(slot.word, word);
         EXPECT_EQ(slot.tab, 4u);
     }
+    // Separators before "Copy path" and before "Close" widen those gaps.
+    ASSERT_EQ(ys.size(), 6u);
+    EXPECT_GT(ys[2] - ys[1], ys[1] - ys[0] + 2);
+    EXPECT_GT(ys[5] - ys[4], ys[4] - ys[3] + 2);
 }
 
 TEST(TabListView, DrawsEveryBadgeCombinationWithoutFault) {
@@ -268,13 +285,14 @@ TEST(ConfirmDialogs, MessagesNameTheTabsConcerned) {
 
 TEST(ConfirmDialogs, ButtonsWriteTheCellAndEscapeWinsOverAClick) {
     HeadlessGui gui;
-    ImVec2 cancel_min, cancel_max;
+    ImVec2 action_min, action_max, body_min;
     auto frame = [&](const platform::InputEvents& in) {
         ConfirmChoice cell = ConfirmChoice::Undecided;
         gui.frame([&] {
+            body_min = ImGui::GetCursorScreenPos();
             close_confirm_body("Claude is running in \u201c%s\u201d.", cell, in);
-            cancel_min = ImGui::GetItemRectMin();
-            cancel_max = ImGui::GetItemRectMax();
+            action_min = ImGui::GetItemRectMin();
+            action_max = ImGui::GetItemRectMax();
         }, true, 600);
         return cell;
     };
@@ -288,17 +306,21 @@ TEST(ConfirmDialogs, ButtonsWriteTheCellAndEscapeWinsOverAClick) {
     };
     const platform::InputEvents none;
     EXPECT_EQ(frame(none), ConfirmChoice::Undecided);
-    const ImVec2 cancel((cancel_min.x + cancel_max.x) / 2, (cancel_min.y + cancel_max.y) / 2);
-    const ImVec2 danger(cancel_min.x - 20, cancel.y);
+    // The action is the last button, at the body's right end; Cancel, as
+    // wide, stands to its left.
+    const float w = action_max.x - action_min.x;
+    EXPECT_NEAR(action_max.x, body_min.x + 380, 1.0f);
+    const ImVec2 action((action_min.x + action_max.x) / 2, (action_min.y + action_max.y) / 2);
+    const ImVec2 cancel(action.x - w - ImGui::GetStyle().ItemSpacing.x, action.y);
     EXPECT_EQ(click(cancel, none), ConfirmChoice::Cancel);
     gui.pointer(0, 0);
     frame(none);
-    EXPECT_EQ(click(danger, none), ConfirmChoice::Confirm);
+    EXPECT_EQ(click(action, none), ConfirmChoice::Confirm);
     gui.pointer(0, 0);
     frame(none);
     platform::InputEvents escape;
     escape.push_key(keys::Escape, 0, platform::KeyAction::Press, platform::mods::Shift);
-    EXPECT_EQ(click(danger, escape), ConfirmChoice::Cancel);
+    EXPECT_EQ(click(action, escape), ConfirmChoice::Cancel);
 }
 
 TEST(ConfirmDialogs, AClickBesideTheModalAsksToDismissIt) {
@@ -704,4 +726,78 @@ TEST(InterfaceWords, NameThisSystemsPartsAndNoOther) {
             EXPECT_EQ(c.text.find(other), std::string::npos) << other << " in " << c.text;
 #endif
     }
+}
+
+// Where the system has no backdrop (Linux) the settings offer neither the
+// live-wallpaper box nor its hover text; the usage-statistics hover text
+// says that a heartbeat goes out while the program runs.
+TEST(SettingsView, OffersOnlyWhatThisSystemHasAndNamesTheHeartbeat) {
+    SettingsBench b;
+    b.ctx.live_wallpaper_offered = false;
+    b.frame(ImVec2(-1, -1), -1);
+    std::string all;
+    b.gui.frame([&] { all = rendered_text([&] { settings_window(b.config, b.out, b.ctx); }); }, true, 340);
+    EXPECT_EQ(all.find("Live wallpaper"), std::string::npos) << all;
+    EXPECT_FALSE(b.locate(b.id("Live wallpaper behind the terminal")));
+
+    auto usage = b.locate(b.id("Send anonymous usage stats"));
+    ASSERT_TRUE(usage);
+    std::string tooltip;
+    b.gui.pointer(usage->x, usage->y);
+    b.gui.frame([&] { tooltip = rendered_text([&] { settings_window(b.config, b.out, b.ctx); }); }, true, 340);
+    EXPECT_NE(tooltip.find("a heartbeat every 30 minutes"), std::string::npos) << tooltip;
+    EXPECT_EQ(tooltip.find("applies next launch"), std::string::npos) << tooltip;
+}
+
+// The box says when nothing matches and how many matches it leaves out.
+TEST(CommandPaletteView, SaysWhenNothingMatchesAndHowManyRowsAreHidden) {
+    HeadlessGui gui;
+    const struct {
+        std::size_t rows;
+        const char* said;
+    } cases[] = {{0, "No matching commands"}, {20, "6 more \u00b7 type to narrow the list"}, {14, nullptr}};
+    for (const auto& c : cases) {
+        std::vector<std::string> labels;
+        for (std::size_t i = 0; i < c.rows; ++i) labels.push_back("row " + std::to_string(i));
+        std::vector<PaletteRowView> rows;
+        for (const auto& l : labels) rows.push_back({l, ""});
+        std::string query = "x";
+        std::size_t selected = 0;
+        std::optional<std::size_t> clicked;
+        std::string text;
+        gui.frame([&] { text = rendered_text([&] { command_palette_box(query, selected, rows, clicked); }); }, false);
+        if (c.said) {
+            EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        }
+        EXPECT_EQ(text.find("No matching"), c.rows == 0 ? text.find("No matching") : std::string::npos);
+        EXPECT_EQ(text.find(" more "), c.rows > 14 ? text.find(" more ") : std::string::npos) << text;
+    }
+}
+
+// At 800 by 500 the settings window stays inside the program's window and
+// scrolls: fully scrolled, the font-size slider is on screen.
+TEST(SettingsView, FitsASmallWindowAndScrollsToItsLastControl) {
+    HeadlessGui gui(800, 500);
+    Config config;
+    SettingsContext ctx;
+    SettingsOutcome out;
+    const platform::InputEvents none;
+    for (int i = 0; i < 3; ++i) gui.frame([&] { show_settings_window(config, out, ctx, none); }, false);
+    ImGuiWindow* w = ImGui::FindWindowByName("Settings");
+    ASSERT_NE(w, nullptr);
+    EXPECT_LE(w->Pos.y + w->Size.y, 500.0f);
+    EXPECT_GE(w->Pos.y, 0.0f);
+    EXPECT_GT(w->ScrollMax.y, 0.0f);
+    // Scrolled to the end, the pointer finds the slider inside the window.
+    const ImGuiID slider = w->GetID("Font size");
+    bool found = false;
+    for (float y = w->Pos.y + 2; y < w->Pos.y + w->Size.y && !found; y += 2) {
+        gui.pointer(w->Pos.x + 60, y);
+        gui.frame([&] {
+            ImGui::SetNextWindowScroll(ImVec2(-1.0f, w->ScrollMax.y));
+            show_settings_window(config, out, ctx, none);
+        }, false);
+        found = GImGui->HoveredId == slider;
+    }
+    EXPECT_TRUE(found);
 }

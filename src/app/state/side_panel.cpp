@@ -18,6 +18,10 @@ float side_panel(const SidePanel& panel, float window_width, float window_height
     ImGui::SetNextWindowSize(ImVec2(start, height), ImGuiCond_Appearing);
     ImGui::SetNextWindowSizeConstraints(ImVec2(panel.min_width, height), ImVec2(panel.max_width, height));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImU32(to_im_col32(fill)));
+    // A panel is resized at its inner edge, whose highlight shows it; the
+    // corner grips the toolkit draws would sit as stray triangles.
+    for (ImGuiCol grip : {ImGuiCol_ResizeGrip, ImGuiCol_ResizeGripHovered, ImGuiCol_ResizeGripActive})
+        ImGui::PushStyleColor(grip, IM_COL32(0, 0, 0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(panel.margin_x, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
@@ -30,7 +34,7 @@ float side_panel(const SidePanel& panel, float window_width, float window_height
     // The margin, border and fill are the panel's own: the tooltips, menus
     // and popups opened inside it keep the toolkit's padding and frame.
     ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(4);
     if (open) {
         content();
         shown = ImGui::GetWindowWidth();

@@ -104,3 +104,17 @@ TEST(DiffLines, AHugeDiffKeepsItsFirstLinesAndSaysSo) {
     for (std::size_t i = 0; i < split.size(); ++i) EXPECT_EQ(kept.line(i), split[i]);
     EXPECT_FALSE(kept.capped);
 }
+
+// Each line is numbered from its hunk's header: context lines in both files,
+// removed lines in the old one, added lines in the new one, headers in none.
+TEST(DiffLines, NumbersEachLineFromItsHunk) {
+    const DiffLines d = diff_lines(
+        "diff --git a/x b/x\nindex 1..2\n--- a/x\n+++ b/x\n@@ -10,3 +20,4 @@ fn\n ctx\n-old\n+new\n+more\n ctx2\n"
+        "\\ No newline at end of file\n@@ -40 +51 @@\n-gone\n");
+    using N = DiffLineNumbers;
+    const std::vector<N> want{{0, 0},  {0, 0},  {0, 0},  {0, 0},  {0, 0}, {10, 20}, {11, 0},
+                              {0, 21}, {0, 22}, {12, 23}, {0, 0}, {0, 0}, {40, 0}};
+    EXPECT_EQ(d.numbers, want);
+    EXPECT_EQ(diff_gutter({10, 20}), "    10     20");
+    EXPECT_EQ(diff_gutter({0, 7}), "            7");
+}

@@ -29,7 +29,7 @@ TEST(ClaudeStateLook, TextColourAndIconPerStateInEveryPalette) {
         } cases[] = {
             {ActivityState::Working, "Working", kClaudeOrange, ClaudeIcon::Figure},
             {ActivityState::Waiting, "Waiting for your decision", p.danger, ClaudeIcon::Mark},
-            {ActivityState::Idle, "Ready", Rgba{152, 83, 61, 179}, ClaudeIcon::Mark},
+            {ActivityState::Idle, "Ready", Rgba{184, 101, 74, 217}, ClaudeIcon::Mark},
             {ActivityState::NotRunning, "Not running in this tab", p.muted, ClaudeIcon::None},
         };
         for (const Case& c : cases) {

@@ -192,6 +192,25 @@ TEST_F(PanelViews, LongRowsKeepTheirRightEndControlsInsideThePanel) {
     EXPECT_LE(overrun_, 0);
 }
 
+// At the panel's 200 px minimum the buttons of the CLAUDE section stay
+// inside the panel, shortened where their whole caption does not fit, and
+// still do what they say.
+TEST_F(PanelViews, ClaudeButtonsFitTheNarrowestPanel) {
+    width_ = 176 + 16;
+    RightPanelSnapshot snap = base_snapshot();
+    snap.hooks_installed = false;
+    for (bool running : {false, true}) {
+        snap.update_job_running = running;
+        Outcome o;
+        frame(snap, services(o), o, ImVec2(-1, -1), false);
+        EXPECT_LE(overrun_, 0) << running;
+    }
+    snap.update_job_running = false;
+    const Outcome o = sweep(snap, true, 200, 6, 3);
+    EXPECT_TRUE(o.enable);
+    EXPECT_TRUE(o.update);
+}
+
 TEST_F(PanelViews, CopyWithoutAClipboardDoesNothing) {
     RightPanelSnapshot snap = base_snapshot();
     snap.ports = {{3000, 4242, "node", false}};

@@ -34,6 +34,7 @@ StartupConfig load_startup_config(const std::optional<platform::AppFolders>& fol
     if (!folders) return out;
     out.config_path = folders->config_dir / "config.toml";
     const ConfigText read = read_config_text(*out.config_path);
+    out.unreadable = !read.text && !read.missing;
     if (read.text) {
         auto parsed = parse_config(*read.text);
         if (parsed) {
@@ -43,6 +44,7 @@ StartupConfig load_startup_config(const std::optional<platform::AppFolders>& fol
             if (auto keys = correct_config_values(out.config); !keys.empty())
                 out.message = "Config values out of range corrected: " + corrected_keys_text(keys);
         } else {
+            out.unreadable = true;
             const auto backup = backup_path_for(*out.config_path, now);
             std::error_code ec;
             std::filesystem::copy_file(*out.config_path, backup,

@@ -45,6 +45,9 @@ struct StartupConfig {
     Config config;
     std::optional<std::filesystem::path> config_path;
     std::optional<std::string> message;  // toast for a file that could not be loaded
+    // The file is there but could not be read or parsed: the defaults stand
+    // in for this run only and speak for no choice of the user's.
+    bool unreadable = false;
 };
 
 // Reads config.toml from the configuration folder. A file this build cannot

@@ -46,6 +46,10 @@ public:
 // This system's implementation.
 std::shared_ptr<BackdropWindows> native_backdrop_windows();
 
+// Whether this system has the live-wallpaper backdrop at all; without it
+// the settings do not offer it.
+bool live_wallpaper_supported();
+
 // The main window's handle as the backdrop code knows it; absent when the
 // window system gives none.
 std::optional<WindowHandle> native_main_window();

@@ -79,12 +79,14 @@ void post_usage_event(const std::string& base, const std::string& body, bool wai
         (void)platform::spawn_detached(argv);
 }
 
-void run_heartbeat(std::shared_ptr<const TelemetryIds> ids) {
-    const std::string base = update_service_base();
-    post_usage_event(base, usage_event_json(*ids, UsageEvent::Open), true);
+void run_heartbeat(std::shared_ptr<const TelemetryIds> ids, UsageSwitch on, HeartbeatHooks hooks) {
+    if (!hooks.wait) hooks.wait = [] { std::this_thread::sleep_for(kHeartbeatInterval); };
+    if (!hooks.send)
+        hooks.send = [base = update_service_base()](const std::string& body) { post_usage_event(base, body, true); };
+    if (on->load()) hooks.send(usage_event_json(*ids, UsageEvent::Open));
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::seconds(1800));
-        post_usage_event(base, usage_event_json(*ids, UsageEvent::Heartbeat), true);
+        hooks.wait();
+        if (on->load()) hooks.send(usage_event_json(*ids, UsageEvent::Heartbeat));
     }
 }
 

@@ -2,7 +2,10 @@
 // "close", each carrying the installation id, this run's id, the operating
 // system and the version, and nothing else. Every failure is ignored.
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +35,22 @@ std::optional<TelemetryIds> make_telemetry_ids(const std::filesystem::path& conf
 // without, starts it and lets it run on (even past the program's end).
 void post_usage_event(const std::string& base, const std::string& body, bool wait);
 
+// Whether usage events may go out: the usage-statistics setting as it is
+// now, so unticking it stops the heartbeats at once.
+using UsageSwitch = std::shared_ptr<std::atomic<bool>>;
+
+inline constexpr std::chrono::seconds kHeartbeatInterval{1800};
+
+// How the heartbeat thread waits between events and sends one body; the
+// defaults sleep kHeartbeatInterval and post to the update service.
+struct HeartbeatHooks {
+    std::function<void()> wait;
+    std::function<void(const std::string& body)> send;
+};
+
 // Body of the heartbeat thread: "open" at once, then "heartbeat" 1,800 s after
-// each send has ended; never returns.
-[[noreturn]] void run_heartbeat(std::shared_ptr<const TelemetryIds> ids);
+// each send has ended, each only while the switch is on; never returns
+// unless a hook throws.
+void run_heartbeat(std::shared_ptr<const TelemetryIds> ids, UsageSwitch on, HeartbeatHooks hooks = {});
 
 }  // namespace orvane

@@ -24,4 +24,8 @@ struct FileDialogAnswer {
 // Shows the dialog and waits until the user closes it.
 FileDialogAnswer show_file_dialog(const FileDialogRequest& request);
 
+// Ends every dialog still open, for the program's exit: a dialog that is a
+// program of its own (zenity) would outlive the window otherwise.
+void end_file_dialogs();
+
 }  // namespace orvane::platform

@@ -8,4 +8,8 @@ namespace orvane::platform {
 // same folder, so a name bound to one must show for the other.
 bool folder_names_ignore_case();
 
+// True where a backslash separates folders as the slash does (Windows);
+// elsewhere it is a character of a folder's name.
+bool backslash_separates_folders();
+
 }  // namespace orvane::platform

@@ -11,4 +11,9 @@ namespace orvane::platform {
 // absent is no error. Returns an error text.
 std::optional<std::string> set_launch_at_sign_in(bool enable);
 
+// Whether the user turned the registration off in the desktop's own
+// settings, which keep it in place but disabled; such a choice is never
+// undone at start.
+bool launch_at_sign_in_disabled_by_desktop();
+
 }  // namespace orvane::platform

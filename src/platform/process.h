@@ -5,6 +5,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,6 +26,9 @@ struct ProcessOptions {
     // Bytes written to the child's standard input, then closed; absent means
     // standard input is the null device.
     std::optional<std::string> stdin_data;
+    // Called with the child's process id as soon as it runs (it leads a
+    // process group of its own on Linux), so another thread can end it.
+    std::function<void(int pid)> started;
 };
 
 struct ProcessResult {

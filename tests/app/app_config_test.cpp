@@ -140,32 +140,54 @@ TEST_F(AppSession, WhenNoShellStartsTheSavedTabsSurviveFramesAndExit) {
     EXPECT_EQ(written.value->session[2].cwd, saved[2]);
 }
 
-TEST_F(AppSession, AShellThatEndsAsItStartsKeepsTheSavedTabsAndTheWindow) {
-    {  // the session of a, b and c, with a shell that ends at once
-        auto cfg = parse_config(test::file_text(file_));
-        ASSERT_TRUE(cfg) << cfg.error;
-        cfg.value->shell = "/bin/false";
-        std::ofstream(file_, std::ios::trunc) << format_config(*cfg.value);
+// Shells that end before anything is typed into them, at once or after a
+// while (a wrapper that runs ssh to a host that is down): the window stays
+// with the message, and the saved tabs are kept.
+TEST_F(AppSession, ShellsThatEndUntypedKeepTheSavedTabsAndTheWindowWhateverTheTime) {
+    const auto slow = home_ / "host-down.sh";
+    std::ofstream(slow) << "#!/bin/sh\nsleep 1.5\nexit 255\n";
+    std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
+    const struct {
+        std::string shell;
+        std::string toast_start;
+        std::string toast_end;
+    } cases[] = {
+        {"/bin/false", "Shell /bin/false ended ", " (exit status 1)"},
+        {slow.string(), "Shell " + slow.string() + " ended before anything was typed", " (exit status 255)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shell);
+        {
+            Config cfg;
+            for (const auto& f : saved) cfg.session.push_back({f});
+            cfg.active_tab = 7;
+            cfg.shell = c.shell;
+            std::ofstream(file_, std::ios::trunc) << format_config(cfg);
+        }
+        create();
+        ASSERT_EQ(app->tabs.size(), 3u);
+        // The shells may end in different frames; each frame records what is open.
+        Instant now = t0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!app->tabs.empty() && std::chrono::steady_clock::now() < deadline) {
+            now += std::chrono::milliseconds(10);
+            Frame f = run({}, now);
+            EXPECT_FALSE(f.commands.close);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(app->tabs.empty());
+        ASSERT_TRUE(app->toast);
+        const std::string& text = app->toast->text;
+        EXPECT_EQ(text.rfind(c.toast_start, 0), 0u) << text;
+        EXPECT_TRUE(text.size() > c.toast_end.size() && text.ends_with(c.toast_end)) << text;
+        for (int i = 0; i < 3; ++i) run({}, now += std::chrono::seconds(1));
+        app->on_exit();
+        auto written = parse_config(test::file_text(file_));
+        ASSERT_TRUE(written) << written.error;
+        EXPECT_EQ(saved_folders(*written.value), saved);
+        EXPECT_EQ(written.value->active_tab, 7u);
+        app.reset();
     }
-    create();
-    ASSERT_EQ(app->tabs.size(), 3u);
-    // The shells may end in different frames; each frame records what is open.
-    Instant now = t0;
-    for (int i = 0; i < 300 && !app->tabs.empty(); ++i) {
-        now += std::chrono::milliseconds(10);
-        Frame f = run({}, now);
-        EXPECT_FALSE(f.commands.close);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(app->tabs.empty());
-    ASSERT_TRUE(app->toast);
-    EXPECT_EQ(app->toast->text, "Shell /bin/false ended as it started (exit status 1)");
-    for (int i = 0; i < 3; ++i) run({}, now += std::chrono::seconds(1));
-    app->on_exit();
-    auto written = parse_config(test::file_text(file_));
-    ASSERT_TRUE(written) << written.error;
-    EXPECT_EQ(saved_folders(*written.value), saved);
-    EXPECT_EQ(written.value->active_tab, 7u);
 }
 
 TEST_F(AppConfig, AFailedSaveShowsAtOnceBesideTheLoadMessage) {
@@ -181,7 +203,7 @@ TEST_F(AppConfig, AFailedSaveShowsAtOnceBesideTheLoadMessage) {
     ASSERT_TRUE(app->toast);
     EXPECT_EQ(app->toast->text, loaded + "\nConfig not saved: file on disk unreadable by this version (written by a "
                                          "newer orvane (config v7, this build reads up to v1))");
-    EXPECT_EQ(app->toast->shown_at, t0);
+    EXPECT_EQ(app->toast->shown_at, t0 + std::chrono::milliseconds(100));  // the first frame that drew it
     // Once the load message has gone, a later refusal is a toast of its own,
     // again drawn without waiting for input.
     run({}, t0 + std::chrono::seconds(3));
@@ -194,12 +216,52 @@ TEST_F(AppConfig, AFailedSaveShowsAtOnceBesideTheLoadMessage) {
     EXPECT_EQ(app->toast->text.rfind("Config not saved: file on disk unreadable", 0), 0u) << app->toast->text;
 }
 
+// A start-up message is on screen for its whole 2.5 s however late the
+// first frame comes.
+TEST_F(AppConfig, AStartUpMessageCountsItsTimeFromTheFirstFrameThatDrawsIt) {
+    std::ofstream(file_) << "config_version = 7\n";
+    start();
+    ASSERT_TRUE(app->toast);
+    const std::string text = app->toast->text;
+    const Instant first = t0 + std::chrono::seconds(13);  // a start under load
+    for (auto at : {first, first + std::chrono::milliseconds(2400)}) {
+        run({}, at);
+        ASSERT_TRUE(app->toast);
+        EXPECT_EQ(app->toast->text.substr(0, text.size()), text);
+    }
+    run({}, first + std::chrono::milliseconds(2600));
+    EXPECT_FALSE(app->toast);
+}
+
 TEST_F(AppConfig, AFailedLaunchAtSignInReplacesTheLoadMessage) {
     std::ofstream(file_) << "config_version = 7\n";                  // a load message
     std::ofstream(home_ / "config/autostart") << "not a folder\n";  // no autostart entry can go here
     start();
     ASSERT_TRUE(app->toast);
     EXPECT_EQ(app->toast->text.rfind("Could not update launch at sign-in: ", 0), 0u) << app->toast->text;
+}
+
+// A font_path whose file is no usable font: the window starts with the
+// embedded face and says which file it could not use, at start and on import.
+TEST_F(AppConfig, AFontFileThatIsNoFontGivesTheEmbeddedFaceAndAToast) {
+    const auto bad = home_ / "notes.ttf";
+    std::ofstream(bad) << "this is a text file\n";
+    std::ofstream(file_) << "font_path = '" << bad.string() << "'\n";
+    start();
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->text, "Font not usable: " + bad.string() + " \u00b7 the built-in font is used");
+    run({}, t0 + std::chrono::milliseconds(100));
+    ASSERT_EQ(app->tabs.size(), 1u);
+
+    const auto exported = home_ / "export.toml";
+    std::ofstream(exported) << "font_path = '" << (home_ / "empty.ttf").string() << "'\n";
+    std::ofstream(home_ / "empty.ttf");
+    app->import_config_file(exported.string(), t0 + std::chrono::seconds(1));
+    run({}, t0 + std::chrono::seconds(1));
+    ASSERT_TRUE(app->toast);
+    EXPECT_NE(app->toast->text.find("\nFont not usable: " + (home_ / "empty.ttf").string()), std::string::npos)
+        << app->toast->text;
+    EXPECT_EQ(app->tabs.size(), 1u);
 }
 
 }  // namespace

@@ -107,3 +107,29 @@ TEST_F(AppFileDialog, WithoutADialogProgramTheToastSaysWhatIsMissing) {
     }
     orvane::test::set_env("PATH", saved_path);
 }
+
+// Closing the program while the dialog is open ends the dialog program with
+// it, instead of leaving its window on the desktop.
+TEST_F(AppFileDialog, ClosingTheProgramEndsTheOpenDialog) {
+    const fs::path pid_file = files_ / "zenity.pid";
+    {
+        std::ofstream z(files_ / "zenity");
+        z << "#!/bin/sh\necho $$ > '" << pid_file.string() << ".tmp'\nmv '" << pid_file.string() << ".tmp' '"
+          << pid_file.string() << "'\nexec sleep 300\n";
+    }
+    fs::permissions(files_ / "zenity", fs::perms::owner_all);
+    test::ScopedEnv path("PATH", files_.str() + ":/usr/bin:/bin");
+    run_action(Action::ImportConfig);
+    for (int i = 0; i < 2000 && !fs::exists(pid_file); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(fs::exists(pid_file));
+    ASSERT_TRUE(app->file_dialog);
+    app->on_exit();
+    // The dialog's thread sees its program end and answers.
+    std::optional<platform::FileDialogAnswer> answer;
+    for (int i = 0; i < 2000 && !answer; ++i) {
+        answer = read_shared(app->file_dialog->answer);
+        if (!answer) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(answer) << "zenity still runs";
+    EXPECT_FALSE(answer->path);
+}

@@ -95,4 +95,89 @@ TEST_F(AppIntegration, InstallWithATabThatCannotStartTypesNothing) {
     EXPECT_EQ(read_shared(app->tabs[0].shared).unsent_chars, 0u);
 }
 
+// A config.toml that cannot be read leaves the defaults standing in for this
+// run only: they turn on neither launch at sign-in nor usage statistics.
+TEST_F(AppIntegration, AnUnreadableConfigWritesNoEntryNoIdAndSendsNothing) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a syntax error", "usage_stats = false\nlaunch_at_login = \n"},
+        {"a newer version", "config_version = 7\nusage_stats = false\n"},
+        {"not UTF-8", "title = \"\xff\xfe\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(autostart_);
+        fs::remove(install_id_);
+        start(c.text);
+        EXPECT_FALSE(app->telemetry);
+        EXPECT_FALSE(fs::exists(install_id_));
+        EXPECT_FALSE(fs::exists(autostart_));
+        app.reset();
+    }
+}
+
+// The desktop's autostart settings switch the entry off in place; a start
+// keeps that and the setting reads off. An entry switched on is rewritten.
+TEST_F(AppIntegration, TheDesktopsOwnDisableOfTheAutostartEntryIsKept) {
+    const struct {
+        const char* entry;
+        bool kept;
+    } cases[] = {
+        {"[Desktop Entry]\nExec=/old/orvane\nHidden=true\n", true},
+        {"[Desktop Entry]\nExec=/old/orvane\nX-GNOME-Autostart-enabled = false\n", true},
+        {"[Desktop Entry]\nExec=/old/orvane\nHidden=false\nX-GNOME-Autostart-enabled=true\n", false},
+        {"[Desktop Entry]\nExec=/old/orvane\n[Other]\nHidden=true\n", false},
+    };
+    fs::create_directories(autostart_.parent_path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        std::ofstream(autostart_, std::ios::trunc) << c.entry;
+        start("usage_stats = false\n");
+        EXPECT_EQ(file_text(autostart_) == c.entry, c.kept) << file_text(autostart_);
+        EXPECT_EQ(app->config.launch_at_login, !c.kept);
+        EXPECT_FALSE(app->toast);
+        app.reset();
+    }
+}
+
+// Unticking usage statistics stops the events at once: the heartbeat thread
+// sends no more, and exit sends no "close".
+TEST_F(AppIntegration, UntickingUsageStatsStopsTheCloseEventAtOnce) {
+    const fs::path bin = home_ / "bin", log = home_ / "curl.log";
+    fs::create_directories(bin);
+    // Records each request's body in place of the real curl.
+    std::ofstream(bin / "curl") << "#!/bin/sh\nwhile [ $# -gt 0 ]; do\n  [ \"$1\" = --data-raw ] && printf '%s\\n' \"$2\" >> '"
+                                << log.string() << "'\n  shift\ndone\n";
+    fs::permissions(bin / "curl", fs::perms::owner_all);
+    test::ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+    auto log_has = [&](const std::string& word, std::chrono::seconds within) {
+        const auto until = std::chrono::steady_clock::now() + within;
+        do {
+            if (fs::exists(log) && file_text(log).find("\"event\":\"" + word + "\"") != std::string::npos) return true;
+            std::this_thread::sleep_for(20ms);
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    };
+    start("launch_at_login = false\n");
+    ASSERT_TRUE(app->telemetry);
+    ASSERT_TRUE(log_has("open", 20s));
+    app->settings_open = true;
+    app->config.usage_stats = false;  // what the checkbox does
+    run({}, t0 + 1s);
+    EXPECT_FALSE(app->usage_events_on->load());
+    app->on_exit();
+    EXPECT_FALSE(log_has("close", 2s));
+
+    // Left on, exit says "close".
+    app.reset();
+    start("launch_at_login = false\n");
+    ASSERT_TRUE(app->telemetry);
+    run({}, t0 + 1s);
+    EXPECT_TRUE(app->usage_events_on->load());
+    app->on_exit();
+    EXPECT_TRUE(log_has("close", 20s));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // focused, neither Escape nor a letter reaches the tab's shell.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include "support/app_fixture.h"
 
 namespace orvane {
@@ -32,6 +34,40 @@ TEST_F(KeyRouting, KeysForTheDiffWindowDoNotReachTheTab) {
     run(keys());
     EXPECT_NE(stamp(), before);
     EXPECT_EQ(read_shared(app->tabs[0].shared).unsent_chars, 1u);
+}
+
+// A menu that is open takes every key: Escape closes it and neither Escape
+// nor a letter reaches the tab (Claude Code reads Escape as "interrupt").
+TEST_F(KeyRouting, AnOpenMenuTakesEveryKeyAndEscapeClosesIt) {
+    ASSERT_EQ(app->tabs.size(), 1u);
+    auto stamp = [&] { return read_shared(app->tabs[0].shared).last_input; };
+    auto menu_open = [] { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); };
+    run();
+    // The right button on the first tab row opens its menu.
+    for (int button : {-1, 1, -1}) {
+        gui_->pointer(80, 66, button);
+        run();
+    }
+    ASSERT_TRUE(menu_open());
+    const auto before = stamp();
+    platform::InputEvents letter;
+    letter.push_key(platform::keys::A + ('q' - 'a'), 0, platform::KeyAction::Press, 0);
+    letter.push_text(U'q', 0);
+    run(letter);
+    EXPECT_TRUE(menu_open());
+    EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);  // the arrows move in the menu
+    platform::InputEvents escape = press(platform::keys::Escape);
+    escape.push_text(U'q', 0);
+    run(escape);
+    run();
+    EXPECT_FALSE(menu_open());
+    EXPECT_FALSE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);
+    EXPECT_EQ(stamp(), before);
+    EXPECT_EQ(read_shared(app->tabs[0].shared).unsent_chars, 0u);
+
+    // Closed: keys reach the tab again.
+    run(letter);
+    EXPECT_NE(stamp(), before);
 }
 
 // The window host waits a few milliseconds for a shell's echo only after

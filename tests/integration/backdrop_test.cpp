@@ -151,3 +151,12 @@ TEST(Backdrop, NativeWindowsHereCannotAttach) {
     EXPECT_EQ(b.state, BackdropState::Absent);
     EXPECT_FALSE(native_main_window());
 }
+
+// Only Windows has the backdrop: the settings offer it there alone.
+TEST(Backdrop, OnlyWindowsOffersTheLiveWallpaper) {
+#ifdef _WIN32
+    EXPECT_TRUE(live_wallpaper_supported());
+#else
+    EXPECT_FALSE(live_wallpaper_supported());
+#endif
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -102,4 +104,34 @@ TEST(Telemetry, UnwritableFolderGivesNoIds) {
     test::TempDir tmp;
     put(tmp / "file", "x");
     EXPECT_FALSE(make_telemetry_ids(tmp / "file" / "orvane"));
+}
+
+// The heartbeat thread's loop with its wait and send replaced: events go
+// out while the switch is on and stop from the next one after it goes off.
+TEST(Telemetry, HeartbeatsFollowTheSwitch) {
+    struct End {};
+    auto ids = std::make_shared<const TelemetryIds>(TelemetryIds{"i", "s"});
+    auto on = std::make_shared<std::atomic<bool>>(true);
+    std::vector<std::string> sent;
+    int waits = 0;
+    HeartbeatHooks hooks;
+    hooks.send = [&](const std::string& body) { sent.push_back(body); };
+    hooks.wait = [&] {
+        ++waits;
+        if (waits == 2) on->store(false);  // unticked during the second wait
+        if (waits == 3) on->store(true);   // and ticked again
+        if (waits == 4) throw End{};
+    };
+    EXPECT_THROW(run_heartbeat(ids, on, hooks), End);
+    const std::string open = usage_event_json(*ids, UsageEvent::Open);
+    const std::string beat = usage_event_json(*ids, UsageEvent::Heartbeat);
+    EXPECT_EQ(sent, (std::vector<std::string>{open, beat, beat}));
+
+    // Off from the start: not even "open".
+    sent.clear();
+    waits = 3;
+    on->store(false);
+    hooks.wait = [&] { throw End{}; };
+    EXPECT_THROW(run_heartbeat(ids, on, hooks), End);
+    EXPECT_TRUE(sent.empty());
 }

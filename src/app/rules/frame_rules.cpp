@@ -23,8 +23,10 @@ bool still_starting(Instant started_at, Instant last_input, Instant now) {
     return last_input <= started_at && now - started_at < kStartGrace;
 }
 
-std::string failed_start_toast(const std::string& shell, std::optional<int> exit_status) {
-    std::string text = "Shell " + shell + " ended as it started";
+bool ended_untyped(Instant started_at, Instant last_input) { return last_input <= started_at; }
+
+std::string failed_start_toast(const std::string& shell, std::optional<int> exit_status, bool at_start) {
+    std::string text = "Shell " + shell + (at_start ? " ended as it started" : " ended before anything was typed");
     if (!exit_status) return text;
     // A negative status is a Windows failure status, known by its hex form.
     if (*exit_status < 0) {
@@ -33,7 +35,6 @@ std::string failed_start_toast(const std::string& shell, std::optional<int> exit
         return text + " (exit status " + hex + ")";
     }
     return text + " (exit status " + std::to_string(*exit_status) + ")";
-    return text;
 }
 
 SaveStep debounced_save_step(std::optional<Instant> dirty_since, Instant now) {

@@ -38,9 +38,13 @@ bool ended_at_start(Instant started_at, Instant ended_at, Instant last_input);
 // Still inside kStartGrace with nothing typed: it may yet turn out a failed start.
 bool still_starting(Instant started_at, Instant last_input, Instant now);
 
+// Nothing was ever typed into the tab before its shell ended.
+bool ended_untyped(Instant started_at, Instant last_input);
+
 // "Shell {} ended as it started (exit status {})", without the status when
-// it is unknown; a Windows failure status (negative) in hex.
-std::string failed_start_toast(const std::string& shell, std::optional<int> exit_status);
+// it is unknown; a Windows failure status (negative) in hex. A shell that
+// ran longer, untyped, "ended before anything was typed".
+std::string failed_start_toast(const std::string& shell, std::optional<int> exit_status, bool at_start = true);
 
 // "<tab name> — <title> <version>", the title setting trimmed and "Orvane"
 // when that leaves nothing.

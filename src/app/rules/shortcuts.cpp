@@ -100,7 +100,7 @@ ShortcutScan scan_shortcuts(platform::InputEvents& input, const ShortcutGate& ga
         scan.close_palette = take_shortcut(input, shortcut_table[0], key_name);
         return scan;
     }
-    if (gate.settings_open || gate.rename_open || gate.confirm_open) return scan;
+    if (gate.settings_open || gate.rename_open || gate.confirm_open || gate.menu_open) return scan;
     for (const Shortcut& s : shortcut_table)
         if (take_shortcut(input, s, key_name)) scan.hits.push_back({s.action, s.argument});
     for (const Shortcut& s : go_to_tab_shortcuts)

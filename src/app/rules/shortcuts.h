@@ -53,6 +53,7 @@ struct ShortcutGate {
     bool settings_open = false;
     bool rename_open = false;
     bool confirm_open = false;  // a close dialog or the Claude update dialog
+    bool menu_open = false;     // a menu or popup, which takes every key
 };
 
 struct ShortcutHit {

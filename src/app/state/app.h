@@ -47,7 +47,10 @@ struct RightPanelSnapshot;
 // The one notice on screen and when it was put there.
 struct Toast {
     std::string text;
+    // When it was set, until the first frame that draws it: its time on
+    // screen counts from there, so a slow start loses none of it.
     Instant shown_at{};
+    bool drawn = false;
     // The start-up message about the configuration file: a failed save
     // joins it instead of replacing it while it shows.
     bool keeps_its_time = false;
@@ -110,6 +113,11 @@ public:
     UpdateInfoShare update_info = make_shared_cell<std::optional<UpdateInfo>>();
     std::optional<std::string> announced_update;
     std::shared_ptr<const TelemetryIds> telemetry;  // absent: no usage events this run
+    // Follows the usage-statistics setting while the heartbeat thread runs.
+    UsageSwitch usage_events_on = std::make_shared<std::atomic<bool>>(false);
+    // config.toml was there but could not be read: the defaults that stand
+    // in turn on no launch at sign-in and no usage statistics this run.
+    bool config_unreadable = false;
     WallpaperBackdrop backdrop;
     std::shared_ptr<BackdropWindows> backdrop_windows = native_backdrop_windows();
     Instant config_polled_at{};
@@ -123,6 +131,10 @@ public:
         std::vector<SavedTab> session;
         std::uint64_t active_tab = 0;
     } startup_session;
+    // The saved tabs just before the first shell ended with nothing typed
+    // into it; they come back when every tab ends so.
+    std::optional<SavedSession> session_before_untyped_ends;
+    bool starting_up = true;  // App::create is still opening the saved tabs
     float scroll_carry = 0;
     // Where the central area (the terminal view) begins and ends; the side
     // panels set them as they lay themselves out (0 and 0: the whole width).
@@ -137,6 +149,7 @@ public:
     // Tabs whose hook state file the orphan rule removed, until the watcher
     // drops their state.
     std::unordered_set<std::string> orphan_states_removed;
+    bool menu_open = false;  // set by update_open_menu for this frame
     bool close_confirmed = false;
     bool settings_open = false;
     bool confirm_claude_update = false;
@@ -157,7 +170,7 @@ public:
 
     // ---- start-up steps, in order ----
     std::optional<std::string> startup_load_config();  // returns the load message, if any
-    void startup_fonts(CreationContext& ctx);
+    std::optional<std::string> startup_fonts(CreationContext& ctx);  // returns the font message, if any
     void startup_palette(CreationContext& ctx);
     void startup_shell();
     void startup_usage_stats();
@@ -189,6 +202,12 @@ public:
     // Applies output a synchronized update held too long, in every tab, and
     // asks for the frame in which the next open one is due.
     void end_overdue_sync_updates(Frame& frame);
+    // A menu or popup left open by the last frame takes every key of this
+    // one (no shortcut, nothing to the tab); Escape closes it.
+    void update_open_menu(Frame& frame);
+    // Lets the arrow keys and Enter move through a menu open after this
+    // frame (the toolkit's keyboard navigation, off everywhere else).
+    void keyboard_for_open_menu();
     void update_shortcuts(Frame& frame);
     void update_left_panel(Frame& frame);
     void update_right_panel(Frame& frame);
@@ -298,6 +317,9 @@ public:
     void install_latest_release();
     // Starts the "close" usage event without waiting for it (with telemetry on).
     void send_close_event();
+    // Heartbeats and the "close" event follow the usage-statistics setting
+    // from the frame in which it changes.
+    void follow_usage_stats();
 };
 
 }  // namespace orvane

@@ -22,7 +22,7 @@ void App::update_central_area(Frame& frame) {
                                    ImGuiWindowFlags_NoNav;
     if (ImGui::Begin("##central", nullptr, flags)) {
         const bool keyboard =
-            pending_confirm.is_none() && !rename && !palette && !settings_open && !diff_window_focused;
+            pending_confirm.is_none() && !rename && !palette && !settings_open && !diff_window_focused && !menu_open;
         view::TerminalViewContext ctx{tabs[active_tab],
                                       ImVec2(left, 0),
                                       ImVec2(right, frame.height),

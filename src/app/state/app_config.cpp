@@ -11,6 +11,7 @@ std::optional<std::string> App::startup_load_config() {
     StartupConfig loaded = load_startup_config(platform::resolve_app_folders(), std::chrono::system_clock::now());
     config = std::move(loaded.config);
     config_path = std::move(loaded.config_path);
+    config_unreadable = loaded.unreadable;
     return std::move(loaded.message);
 }
 

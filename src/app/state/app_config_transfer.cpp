@@ -78,11 +78,13 @@ void App::import_config_file(const std::string& path, Instant now) {
     const std::vector<std::string> corrected = correct_config_values(*imported.value);
     std::vector<std::string> changed = apply_import(config, tab_name_edits, std::move(*imported.value));
     // A new font_path applies at once; the fonts switch before the next frame.
-    if (ImGuiContext* ctx = ImGui::GetCurrentContext()) fonts::setup_fonts(ctx, config);
+    std::optional<std::string> unusable_font;
+    if (ImGuiContext* ctx = ImGui::GetCurrentContext()) unusable_font = fonts::setup_fonts(ctx, config);
     mark_dirty(now);
     save_config(now);
     std::string text = "Imported config \u00b7 " + std::to_string(changed.size()) + " tab name(s) updated";
     if (!corrected.empty()) text += " \u00b7 out of range, corrected: " + corrected_keys_text(corrected);
+    if (unusable_font) text += "\n" + fonts::unusable_font_message(*unusable_font);
     show_toast(std::move(text));
 }
 

@@ -4,6 +4,7 @@
 #include "integration/launch_at_login.h"
 #include "integration/install_command.h"
 #include "integration/service.h"
+#include "platform/launch_at_sign_in.h"
 #include "platform/folders.h"
 #include "platform/thread.h"
 #include "terminal/pty/tab_session.h"
@@ -11,17 +12,24 @@
 namespace orvane {
 
 void App::startup_usage_stats() {
-    if (!config.usage_stats) return;
+    if (!config.usage_stats || config_unreadable) return;
     auto folders = platform::resolve_app_folders();
     if (!folders) return;
     auto ids = make_telemetry_ids(folders->config_dir);
     if (!ids) return;
     telemetry = std::make_shared<const TelemetryIds>(std::move(*ids));
-    platform::start_named_thread("heartbeat", [ids = telemetry] { run_heartbeat(ids); });
+    usage_events_on->store(true);
+    platform::start_named_thread("heartbeat", [ids = telemetry, on = usage_events_on] { run_heartbeat(ids, on); });
+}
+
+void App::follow_usage_stats() {
+    // Ticking it again within the run resumes what this run started; a run
+    // that began with it off has no identity and waits for the next start.
+    if (telemetry) usage_events_on->store(config.usage_stats);
 }
 
 void App::send_close_event() {
-    if (telemetry)
+    if (telemetry && config.usage_stats)
         post_usage_event(update_service_base(), usage_event_json(*telemetry, UsageEvent::Close), false);
 }
 
@@ -31,6 +39,15 @@ void App::startup_update_check() {
 }
 
 void App::startup_launch_at_sign_in(Instant now) {
+    // Defaults standing in for a file that could not be read are no choice
+    // of the user's: an entry they removed is not written back.
+    if (config_unreadable) return;
+    // The desktop's own switch (its autostart settings hide the entry): the
+    // user turned it off there, and the setting shows it off.
+    if (config.launch_at_login && platform::launch_at_sign_in_disabled_by_desktop()) {
+        config.launch_at_login = false;
+        return;
+    }
     if (auto failure = follow_launch_at_login(config.launch_at_login)) toast = Toast{std::move(*failure), now};
 }
 

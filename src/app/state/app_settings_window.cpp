@@ -3,6 +3,7 @@
 
 #include "app/state/app.h"
 #include "app/rules/command_table.h"
+#include "integration/backdrop_windows.h"
 #include "platform/launch_at_sign_in.h"
 #include "ui/settings_window.h"
 
@@ -12,6 +13,7 @@ void App::update_settings_window(Frame& frame) {
     if (!settings_open) return;
     ui::SettingsContext ctx;
     ctx.backdrop_failed = &backdrop_failed;
+    ctx.live_wallpaper_offered = live_wallpaper_supported();
     ctx.release = release_badge();
     ctx.update_host = update_service_host();
     ctx.set_launch_at_sign_in = platform::set_launch_at_sign_in;

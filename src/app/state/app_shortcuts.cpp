@@ -3,11 +3,33 @@
 #include <algorithm>
 
 #include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/state/app.h"
 #include "app/rules/shortcuts.h"
+#include "ui/widgets.h"
 
 namespace orvane {
+
+void App::update_open_menu(Frame& frame) {
+    // The toolkit keeps which popups are open from frame to frame; one open
+    // now was drawn by the last frame and takes this frame's keys.
+    menu_open = !GImGui->OpenPopupStack.empty() && ImGui::GetTopMostPopupModal() == nullptr;
+    if (!menu_open || !ui::key_pressed(frame.input, platform::keys::Escape)) return;
+    ImGui::ClosePopupsExceptModals();
+    ui::hide_key_from_widgets(platform::keys::Escape);
+}
+
+void App::keyboard_for_open_menu() {
+    // The toolkit's keyboard navigation serves an open menu alone: anywhere
+    // else Space or Enter would also press the button last clicked while
+    // the keys go to the tab.
+    ImGuiIO& io = ImGui::GetIO();
+    const bool open = !GImGui->OpenPopupStack.empty() && ImGui::GetTopMostPopupModal() == nullptr;
+    if (open) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+}
 
 void App::update_shortcuts(Frame& frame) {
     ShortcutGate gate;
@@ -15,6 +37,7 @@ void App::update_shortcuts(Frame& frame) {
     gate.settings_open = settings_open;
     gate.rename_open = rename.has_value();
     gate.confirm_open = !pending_confirm.is_none() || confirm_claude_update;
+    gate.menu_open = menu_open;
     // The window system names the keys in the user's layout (nullptr for
     // every key while it is not up).
     ShortcutScan scan = scan_shortcuts(frame.input, gate, glfwGetKeyName);

@@ -145,6 +145,13 @@ void commit_rename(App& app, Frame& frame) {
     const std::string key = folder_key(folder);
     std::string name(text::trim_unicode_space(field.text));
     std::erase(name, '\0');  // never a NUL in a name (nor in config.toml)
+    // Other keys naming the folder (written by hand, or an earlier form)
+    // go, so the name now given is the one that shows, and a removal sticks.
+    for (const std::string& other : keys_naming(app.config.tab_names, folder)) {
+        if (other == key) continue;
+        app.config.tab_names.erase(other);
+        app.tab_name_edits[other] = std::nullopt;
+    }
     if (!name.empty()) app.config.tab_names[key] = name;
     else app.config.tab_names.erase(key);
     auto bound = app.config.tab_names.find(key);

@@ -11,7 +11,7 @@ std::unique_ptr<App> App::create(CreationContext& ctx, std::optional<std::string
     a.repaint = ctx.repaint;
 
     std::optional<std::string> load_message = a.startup_load_config();
-    a.startup_fonts(ctx);
+    std::optional<std::string> font_message = a.startup_fonts(ctx);
     a.startup_palette(ctx);
     a.startup_shell();
     a.startup_usage_stats();
@@ -29,8 +29,10 @@ std::unique_ptr<App> App::create(CreationContext& ctx, std::optional<std::string
     a.startup_open_start_folder(start_folder);
     a.startup_default_tab();
     a.startup_clamp_active_tab();
+    if (font_message) load_message = load_message ? *load_message + "\n" + *font_message : *font_message;
     if (load_message) a.toast = Toast{*load_message, ctx.now, true};
     a.startup_launch_at_sign_in(ctx.now);
+    a.starting_up = false;
     return app;
 }
 

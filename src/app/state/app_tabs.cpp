@@ -24,6 +24,8 @@ bool App::spawn_tab(const std::string& folder) {
         return false;
     }
     tabs.push_back(std::move(*r.tab));
+    // A tab opened after start-up is the user's: the saved list now follows it.
+    if (!starting_up) session_before_untyped_ends.reset();
     return true;
 }
 
@@ -61,21 +63,27 @@ bool App::close_ended_tabs(Frame& frame) {
             ++i;
             continue;
         }
-        if (ended_at_start(shared.started_at, shared.ended_at, shared.last_input)) {
+        const bool untyped = ended_untyped(shared.started_at, shared.last_input);
+        // The saved tabs as they were before the first untyped shell ended:
+        // the frames since have recorded only the tabs still open.
+        if (untyped && !session_before_untyped_ends)
+            session_before_untyped_ends = SavedSession{config.session, config.active_tab};
+        const bool at_start = ended_at_start(shared.started_at, shared.ended_at, shared.last_input);
+        if (at_start || (untyped && tabs.size() == 1)) {
             // A shell that could not get going (a broken shell setting or
-            // start-up file) is a failed start, not the user closing the
-            // last tab: the window stays and the saved tabs are kept.
+            // start-up file, a wrapper whose host is down), however long it
+            // took, is no closing of the last tab by the user: the window
+            // stays and the saved tabs are kept.
             const std::optional<int> status = tabs[i].child ? tabs[i].child->exit_status() : std::nullopt;
             remove_tab(i);
-            show_toast(failed_start_toast(resolved_shell, status));
-            // Shells that fail one after another may end in different frames,
-            // and a frame between them records the tabs still open: with none
-            // left, the tabs saved at start come back.
-            if (tabs.empty() && (config.session != startup_session.session ||
-                                 config.active_tab != startup_session.active_tab)) {
-                config.session = startup_session.session;
-                config.active_tab = startup_session.active_tab;
-                mark_dirty(frame.now);
+            show_toast(failed_start_toast(resolved_shell, status, at_start));
+            if (tabs.empty()) {
+                const SavedSession keep = session_before_untyped_ends.value_or(startup_session);
+                if (config.session != keep.session || config.active_tab != keep.active_tab) {
+                    config.session = keep.session;
+                    config.active_tab = keep.active_tab;
+                    mark_dirty(frame.now);
+                }
             }
             continue;
         }

@@ -4,7 +4,11 @@
 
 namespace orvane {
 
-void App::startup_fonts(CreationContext& ctx) { fonts::setup_fonts(ctx.imgui, config); }
+std::optional<std::string> App::startup_fonts(CreationContext& ctx) {
+    std::optional<std::string> unusable = fonts::setup_fonts(ctx.imgui, config);
+    if (!unusable) return std::nullopt;
+    return fonts::unusable_font_message(*unusable);
+}
 
 void App::startup_palette(CreationContext& ctx) {
     // The `palette` setting itself is never rewritten, even when it names

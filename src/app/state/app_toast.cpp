@@ -1,15 +1,27 @@
-// The toast: one line at the bottom of the window, above every window and
-// dialog, for 2.5 s.
+// The toast: a few lines at the bottom of the window, above every window and
+// dialog, for 2.5 s from the first frame that draws it.
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "app/state/app.h"
 #include "app/rules/frame_rules.h"
+#include "ui/text_fit.h"
 #include "ui/widgets.h"
 
 namespace orvane {
+namespace {
+
+constexpr std::size_t kToastLines = 3;
+
+}  // namespace
 
 void App::update_toast(Frame& frame) {
     if (!toast) return;
+    if (!toast->drawn) {
+        toast->shown_at = frame.now;
+        toast->drawn = true;
+    }
     if (!toast_visible(toast->shown_at, frame.now)) {
         toast.reset();
         return;
@@ -23,7 +35,11 @@ void App::update_toast(Frame& frame) {
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
                                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing |
                                    ImGuiWindowFlags_NoSavedSettings;
-    if (ImGui::Begin("##toast", nullptr, flags)) ui::label(toast->text);
+    if (ImGui::Begin("##toast", nullptr, flags)) {
+        // A long message wraps inside the window, 24 px from either edge.
+        const float room = std::max(40.0f, vp->Size.x - 48.0f - 2 * ImGui::GetStyle().WindowPadding.x);
+        for (const std::string& line : ui::wrap_text(toast->text, room, kToastLines, ui::label_width)) ui::label(line);
+    }
     ImGui::End();
     ImGui::PopStyleColor();
     frame.request_repaint_after(kToastRepaint);

@@ -1,6 +1,7 @@
 // The frame update: the steps in the order they run each frame.
 #include "app/state/app.h"
 #include "app/host/gui_host.h"
+#include "platform/file_dialog.h"
 #include "terminal/pty/tab_session.h"
 
 namespace orvane {
@@ -14,6 +15,7 @@ void App::update(Frame& frame) {
     update_claude_states(frame);
     if (!close_ended_tabs(frame)) return;
     end_overdue_sync_updates(frame);
+    update_open_menu(frame);
     update_shortcuts(frame);
     // A key a shortcut took must not also reach a widget.
     hide_taken_input_from_widgets(frame.input);
@@ -28,11 +30,13 @@ void App::update(Frame& frame) {
     update_kill_all_job(frame);
     update_release_notice(frame);
     update_file_dialog(frame);
+    follow_usage_stats();  // the checkbox or an import may have turned it off
     update_toast(frame);
     const std::optional<Toast> toast_drawn = toast;
     update_window_title(frame);
     update_watch_lists(frame);
     update_session_and_save(frame);
+    keyboard_for_open_menu();
     // A toast posted after the toast step (a failed save) is drawn by the
     // next frame, which must come now rather than with the next input.
     if (toast && (!toast_drawn || toast_drawn->shown_at != toast->shown_at || toast_drawn->text != toast->text))
@@ -47,6 +51,7 @@ void App::on_exit() {
     record_open_tabs(now);
     save_config(now);
     send_close_event();
+    platform::end_file_dialogs();
     kill_tab_processes_now(tabs);
 }
 

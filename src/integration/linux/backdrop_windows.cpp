@@ -32,6 +32,9 @@ std::shared_ptr<BackdropWindows> native_backdrop_windows() {
     return std::make_shared<UnsupportedBackdropWindows>();
 }
 
+// A compositor shows the desktop through the translucent window itself.
+bool live_wallpaper_supported() { return false; }
+
 // The GUI toolkit gives no native handle of the kind the backdrop is built on
 // here, so the frame step does nothing.
 std::optional<WindowHandle> native_main_window() { return std::nullopt; }

@@ -117,6 +117,8 @@ public:
 
 std::shared_ptr<BackdropWindows> native_backdrop_windows() { return std::make_shared<Win32BackdropWindows>(); }
 
+bool live_wallpaper_supported() { return true; }
+
 // The toolkit's window whose context is current on the GUI thread.
 std::optional<WindowHandle> native_main_window() {
     GLFWwindow* window = glfwGetCurrentContext();

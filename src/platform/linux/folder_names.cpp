@@ -6,4 +6,7 @@ namespace orvane::platform {
 // different folders.
 bool folder_names_ignore_case() { return false; }
 
+// Only the slash separates: a\b is one folder named with a backslash.
+bool backslash_separates_folders() { return false; }
+
 }  // namespace orvane::platform

@@ -165,6 +165,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         return r;
     }
     r.started = true;
+    if (opts.started) opts.started(c.pid);
     std::optional<Clock::time_point> deadline;
     if (opts.timeout) deadline = Clock::now() + *opts.timeout;
 

@@ -54,4 +54,7 @@ FileDialogAnswer show_file_dialog(const FileDialogRequest& request) {
     return {utf8_from_wide(file), {}};
 }
 
+// The dialog is this process's own window and ends with it.
+void end_file_dialogs() {}
+
 }  // namespace orvane::platform

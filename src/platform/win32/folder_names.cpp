@@ -6,4 +6,7 @@ namespace orvane::platform {
 // C:\Work and c:\work are one folder.
 bool folder_names_ignore_case() { return true; }
 
+// Both slashes separate: C:/Work and C:\Work are one folder.
+bool backslash_separates_folders() { return true; }
+
 }  // namespace orvane::platform

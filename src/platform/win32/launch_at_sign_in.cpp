@@ -41,4 +41,8 @@ std::optional<std::string> set_launch_at_sign_in(bool enable) {
     return set_run_value(kRunKey, kRunValueName, exe, enable);
 }
 
+// The Run value is the whole registration here: Settings' own switch for it
+// lies in a key whose format is not documented, and is left alone.
+bool launch_at_sign_in_disabled_by_desktop() { return false; }
+
 }  // namespace orvane::platform

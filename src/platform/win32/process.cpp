@@ -97,6 +97,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     if (job) ::AssignProcessToJobObject(job, child->process);
     ::ResumeThread(child->thread);
     ::CloseHandle(child->thread);
+    if (opts.started) opts.started(static_cast<int>(::GetProcessId(child->process)));
 
     auto collected = std::make_shared<Collected>();
     try {

@@ -2,6 +2,12 @@
 
 #include <cstring>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <vector>
+
 #include "platform/file_read.h"
 #include "platform/path_text.h"
 #include "terminal/fonts/embedded_fonts.h"
@@ -53,6 +59,44 @@ std::optional<std::vector<unsigned char>> read_whole_file(const std::string& pat
     return std::vector<unsigned char>(read.bytes->begin(), read.bytes->end());
 }
 
+bool usable_font_face(std::span<const unsigned char> bytes) {
+    if (bytes.empty()) return false;
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return false;
+    bool usable = false;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(lib, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0) {
+        // The toolkit's atlas and the grid's glyph cache scale outlines;
+        // a bitmap-only face has none.
+        usable = FT_IS_SCALABLE(face) && face->units_per_EM > 0 && FT_Set_Char_Size(face, 0, 14 * 64, 96, 96) == 0 &&
+                 FT_Get_Char_Index(face, 'M') != 0;
+        for (FT_ULong c = 0x21; usable && c < 0x7F; ++c) {
+            const FT_UInt index = FT_Get_Char_Index(face, c);
+            if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) usable = false;
+        }
+        // A file cut short keeps its table directory: every table it names
+        // must be there whole.
+        if (usable && FT_IS_SFNT(face)) {
+            FT_ULong count = 0;
+            FT_Sfnt_Table_Info(face, 0, nullptr, &count);
+            std::vector<FT_Byte> table;
+            for (FT_UInt i = 0; usable && i < count; ++i) {
+                FT_ULong tag = 0, length = 0;
+                if (FT_Sfnt_Table_Info(face, i, &tag, &length) != 0) {
+                    usable = false;
+                    break;
+                }
+                table.resize(length);
+                FT_ULong got = length;
+                if (length > 0 && FT_Load_Sfnt_Table(face, tag, 0, table.data(), &got) != 0) usable = false;
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return usable;
+}
+
 namespace {
 
 void add_file_font(FontDefinitions& defs, const std::string& name, const std::optional<std::string>& path,
@@ -81,6 +125,10 @@ FontDefinitions build_font_definitions(const std::optional<std::string>& font_pa
 
     std::optional<std::vector<unsigned char>> user;
     if (font_path) user = read(*font_path);  // the path exactly as configured
+    if (user && !usable_font_face(*user)) {
+        defs.unusable_font_path = font_path;
+        user.reset();
+    }
     defs.fonts.push_back({"term", user ? FontBytes::from_vector(std::move(*user))
                                        : FontBytes::from_static(embedded_regular())});
     defs.fonts.push_back({"term-bold", FontBytes::from_static(embedded_bold())});

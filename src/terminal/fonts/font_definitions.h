@@ -35,6 +35,9 @@ struct FontDefinitions {
     std::vector<std::string> monospace;
     std::vector<std::string> mono_bold;
     std::vector<std::string> proportional_bold;  // strong interface text
+    // font_path when its file was read but holds no face the font system can
+    // draw with; "term" is then the embedded Regular.
+    std::optional<std::string> unusable_font_path;
 
     const std::vector<std::string>& family(Family f) const;
     const NamedFont* font(const std::string& name) const;
@@ -46,6 +49,10 @@ struct FontDefinitions {
 using FileReader = std::function<std::optional<std::vector<unsigned char>>(const std::string& path)>;
 std::optional<std::vector<unsigned char>> read_whole_file(const std::string& path);
 
+// Whether the bytes hold a scalable face whose printable ASCII glyphs load:
+// a text file, an empty or truncated font and a bitmap font all fail.
+bool usable_font_face(std::span<const unsigned char> bytes);
+
 // Where the toolkit's own default faces and the symbol font come from.
 using platform::SystemFonts;
 
@@ -55,7 +62,7 @@ using platform::SystemFonts;
 FontDefinitions default_font_definitions(const SystemFonts& system, const FileReader& read);
 
 // The program's definitions: "term" (font_path's file when readable, else
-// the embedded Regular) first in monospace, "mono-bold" = "term-bold" then
+// the embedded Regular; also when the file holds no usable face) first in monospace, "mono-bold" = "term-bold" then
 // the monospace fallbacks, and "symbols" last in all four when readable.
 FontDefinitions build_font_definitions(const std::optional<std::string>& font_path, const SystemFonts& system,
                                        const FileReader& read = read_whole_file);

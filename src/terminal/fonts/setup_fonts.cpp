@@ -164,21 +164,29 @@ bool atlas_holds_installed(ImGuiContext* ctx) {
 
 }  // namespace
 
-void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path) {
+std::optional<std::string> setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path) {
     static const SystemFonts system = platform::find_system_fonts();
     FontDefinitions defs = build_font_definitions(font_path, system);
+    std::optional<std::string> unusable = defs.unusable_font_path;
     Installed& s = installed();
-    if (s.valid && defs.same_as(s.pending ? *s.pending : s.defs) && atlas_holds_installed(ctx)) return;
+    if (s.valid && defs.same_as(s.pending ? *s.pending : s.defs) && atlas_holds_installed(ctx)) return unusable;
     // The atlas and the glyph pages are in use until the frame is drawn.
     if (within_frame(ctx)) {
         s.pending = std::move(defs);
-        return;
+        return unusable;
     }
     s.pending.reset();
     install(ctx, std::move(defs));
+    return unusable;
 }
 
-void setup_fonts(ImGuiContext* ctx, const Config& config) { setup_fonts(ctx, config.font_path); }
+std::optional<std::string> setup_fonts(ImGuiContext* ctx, const Config& config) {
+    return setup_fonts(ctx, config.font_path);
+}
+
+std::string unusable_font_message(const std::string& font_path) {
+    return "Font not usable: " + font_path + " \u00b7 the built-in font is used";
+}
 
 bool apply_pending_fonts(ImGuiContext* ctx) {
     Installed& s = installed();

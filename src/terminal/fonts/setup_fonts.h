@@ -16,8 +16,13 @@ namespace orvane::fonts {
 // and installs them; running it again with the same font_path changes
 // nothing. Called during a frame (an import), the change waits for
 // apply_pending_fonts, since the frame still draws with the old fonts.
-void setup_fonts(ImGuiContext* ctx, const Config& config);
-void setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path);
+// Returns font_path when its file holds no usable face (the embedded
+// Regular stands in), for the caller's toast.
+std::optional<std::string> setup_fonts(ImGuiContext* ctx, const Config& config);
+std::optional<std::string> setup_fonts(ImGuiContext* ctx, const std::optional<std::string>& font_path);
+
+// The toast for a font_path whose file holds no usable face.
+std::string unusable_font_message(const std::string& font_path);
 
 // Installs definitions that setup_fonts kept back; the window host calls it
 // before each frame. True when the fonts changed (the toolkit's font texture

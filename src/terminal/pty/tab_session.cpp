@@ -88,6 +88,9 @@ void add_tab_environment(platform::PtyCommand& cmd, const std::string& tab_id) {
 }
 
 std::string spawn_failure_toast(const std::string& shell, const std::string& error) {
+    // An empty shell setting names no program: say which setting it is.
+    if (shell.find_first_not_of(" \t") == std::string::npos)
+        return "Could not start a shell: the shell setting in config.toml is empty";
     return "Could not start " + shell + ": " + error;
 }
 

@@ -96,6 +96,7 @@ struct SpawnResult {
 SpawnResult spawn_tab_session(const SpawnRequest& request);
 
 // "Could not start {}: {}" with the shell text and the error.
+// An empty (or blank) shell says that the shell setting is empty.
 std::string spawn_failure_toast(const std::string& shell, const std::string& error);
 
 // Releases the tab; every failure in it is ignored. Runs from ~TabSession.

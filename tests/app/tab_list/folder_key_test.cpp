@@ -62,14 +62,65 @@ TEST(FolderDisplayName, BoundNameOrLastPart) {
 #else
         {"c:/WORK/", "WORK"},  // other letter case: another folder here
 #endif
+#ifdef _WIN32
         {"C:\\Users\\Me\\Play\\", "Play"},
         {"C:\\", "C:"},
         {"\\\\server\\share", "share"},
+#endif
         {"/home/me/src/", "src"},
         {"plain", "plain"},
         {"", ""},
+#ifdef _WIN32
         {"\\/\\", ""},
-        {"C:\\Users\\\"Quoted\"", "\"Quoted\""},  // as reported, not normalised
+#else
+        {"/", "/"},  // the root is named "/"
+        {"//", "/"},
+        {"/tmp/x/a\\b", "a\\b"},  // a backslash is part of the name here
+#endif
+        {"C:/Users/\"Quoted\"", "\"Quoted\""},  // as reported, not normalised
     };
     for (const auto& c : cases) EXPECT_EQ(folder_display_name(c.folder, names), c.name) << c.folder;
+}
+
+// Where only the slash separates (Linux), a backslash is a character of a
+// folder's name: a\b and a/b are two folders with two keys.
+TEST(FolderKey, OnlySlashesSeparateWhereBackslashesAreNameCharacters) {
+    struct Case {
+        std::string folder, key;
+    } cases[] = {
+        {"/tmp/x/a\\b", "/tmp/x/a\\b"},
+        {"/tmp/x/a/b/", "/tmp/x/a/b"},
+        {" \"/home/me/Alpha//\" ", "/home/me/Alpha"},
+        {"/", "/"},
+        {"///", "/"},
+        {"dir\\", "dir\\"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(folder_key(c.folder, false, false), c.key) << c.folder;
+    EXPECT_NE(folder_key("/tmp/x/a\\b", false, false), folder_key("/tmp/x/a/b", false, false));
+}
+
+// A name is found under its own key, under a key written by hand in another
+// form of the same folder, and (Linux) under the backslash form of earlier
+// versions; never under another folder's key.
+TEST(FolderDisplayName, FindsHandWrittenAndEarlierKeys) {
+#ifdef _WIN32
+    const std::map<std::string, std::string> names{{"C:/Work/", "Job"}, {"c:\\play", "Play"}};
+    EXPECT_EQ(folder_display_name("C:\\Work", names), "Job");
+    EXPECT_EQ(folder_display_name("c:/PLAY", names), "Play");
+#else
+    const std::map<std::string, std::string> names{
+        {"/home/me/work/", "Job"}, {"\\home\\me\\old", "Old"}, {"/tmp/x/a\\b", "AB"}};
+    struct Case {
+        std::string folder, name;
+    } cases[] = {
+        {"/home/me/work", "Job"},   // written by hand with a trailing slash
+        {"/home/me/old", "Old"},    // the backslash key of an earlier version
+        {"/tmp/x/a\\b", "AB"},
+        {"/tmp/x/a/b", "b"},        // another folder
+        {"/home/me/Work", "Work"},  // letter case tells folders apart
+    };
+    for (const auto& c : cases) EXPECT_EQ(folder_display_name(c.folder, names), c.name) << c.folder;
+    EXPECT_EQ(keys_naming(names, "/home/me/old"), std::vector<std::string>{"\\home\\me\\old"});
+#endif
 }

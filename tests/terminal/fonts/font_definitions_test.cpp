@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <span>
 
 #include "platform/path_text.h"
 #include "support/temp_dir.h"
@@ -33,9 +34,14 @@ std::string text_of(const FontDefinitions& d, const std::string& name) {
     return std::string(f->bytes.data.begin(), f->bytes.data.end());
 }
 
+std::string text_of(std::span<const unsigned char> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The user's own font: a real face, so that it passes the check.
+const std::string kMine = text_of(embedded_bold());
+
 const SystemFonts kSystem{"/sys/sans.ttf", "/sys/mono.ttf", "/sys/symbols.ttf", "/sys/sans-bold.ttf"};
 const std::map<std::string, std::string> kFiles{{"/sys/sans.ttf", "SANS"},       {"/sys/mono.ttf", "MONO"},
-                                                {"/sys/symbols.ttf", "SYM"},     {"/home/me/my.ttf", "MINE"},
+                                                {"/sys/symbols.ttf", "SYM"},     {"/home/me/my.ttf", kMine},
                                                 {"/sys/sans-bold.ttf", "BOLD"}};
 
 }  // namespace
@@ -74,12 +80,42 @@ TEST(FontDefinitions, FontPathReplacesOnlyTheRegularFace) {
         auto d = build_font_definitions(c.font_path, kSystem, reader(kFiles));
         SCOPED_TRACE(c.font_path.value_or("<none>"));
         if (c.user_face)
-            EXPECT_EQ(text_of(d, "term"), "MINE");
+            EXPECT_EQ(text_of(d, "term"), kMine);
         else
             EXPECT_EQ(d.font("term")->bytes.data.data(), embedded_regular().data());
         EXPECT_EQ(d.font("term-bold")->bytes.data.data(), embedded_bold().data());
         EXPECT_EQ(d.monospace.front(), "term");
     }
+}
+
+// A file that reads but is no font the toolkit could draw with gives the
+// embedded face and names the file, instead of reaching the atlas.
+TEST(FontDefinitions, AFileWithoutAUsableFaceGivesTheEmbeddedRegular) {
+    const std::string regular = text_of(embedded_regular());
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a text file", "[font]\nnot really\n"},
+        {"an empty file", ""},
+        {"a truncated .ttf", regular.substr(0, regular.size() / 3)},
+        {"a header alone", regular.substr(0, 12)},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A bitmap font: FreeType opens it, but it has no outlines to scale.
+    if (auto pcf = read_whole_file("/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz"))
+        all.push_back({"a .pcf.gz bitmap font", std::string(pcf->begin(), pcf->end())});
+    for (const auto& c : all) {
+        SCOPED_TRACE(c.what);
+        auto files = kFiles;
+        files["/home/me/bad.ttf"] = c.bytes;
+        auto d = build_font_definitions(std::string("/home/me/bad.ttf"), kSystem, reader(files));
+        EXPECT_EQ(d.font("term")->bytes.data.data(), embedded_regular().data());
+        EXPECT_EQ(d.unusable_font_path, std::optional<std::string>("/home/me/bad.ttf"));
+    }
+    for (auto path : {std::optional<std::string>("/home/me/my.ttf"), std::optional<std::string>("/home/me/none.ttf"),
+                      std::optional<std::string>()})
+        EXPECT_FALSE(build_font_definitions(path, kSystem, reader(kFiles)).unusable_font_path);
 }
 
 TEST(FontDefinitions, UnreadableSymbolFontLeavesTheDefaults) {

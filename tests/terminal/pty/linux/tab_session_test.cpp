@@ -265,6 +265,20 @@ TEST_F(TabSessionTest, ABadShellIsReportedAndMakesNoTab) {
     EXPECT_EQ(number(next_tab_id()), number(id_before) + 2);
 }
 
+// A shell setting that is empty or blank names no program; the toast says
+// which setting that is instead of "Could not start : no program given".
+TEST_F(TabSessionTest, AnEmptyShellSettingIsNamedInTheToast) {
+    for (const char* shell : {"", "  "}) {
+        SpawnRequest req;
+        req.shell = shell;
+        req.folder = "/tmp";
+        SpawnResult r = spawn_tab_session(req);
+        EXPECT_FALSE(r.tab);
+        EXPECT_EQ(spawn_failure_toast(req.shell, r.error),
+                  "Could not start a shell: the shell setting in config.toml is empty");
+    }
+}
+
 TEST_F(TabSessionTest, WithoutAProcessIdOnlyTheShellIsKilled) {
     TabSession tab = spawn("bash", "/tmp");
     const std::uint32_t shell = *tab.child_pid;

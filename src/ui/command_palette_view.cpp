@@ -85,13 +85,13 @@ void command_palette_view(std::string& query, std::size_t& selected, std::span<c
         if (command_palette_row(rows[k].label, k == selected, rows[k].hint)) clicked = k;
         ImGui::PopID();
     }
-    // Say when nothing matches, and how many matches the list leaves out.
-    if (rows.empty()) dim_label("No matching commands");
-    else if (rows.size() > n) dim_label(palette_hidden_rows_text(rows.size() - n));
+    if (auto footer = palette_footer(rows.size())) dim_label(*footer);
 }
 
-std::string palette_hidden_rows_text(std::size_t hidden) {
-    return std::to_string(hidden) + " more \u00b7 type to narrow the list";
+std::optional<std::string> palette_footer(std::size_t matches) {
+    if (matches == 0) return "No matching commands";
+    if (matches <= kPaletteVisibleRows) return std::nullopt;
+    return std::to_string(matches - kPaletteVisibleRows) + " more \u00b7 type to narrow the list";
 }
 
 void command_palette_box(std::string& query, std::size_t& selected, std::span<const PaletteRowView> rows,

@@ -31,8 +31,9 @@ void command_palette_view(std::string& query, std::size_t& selected, std::span<c
                           std::optional<std::size_t>& clicked);
 // One row; returns whether its button was clicked.
 bool command_palette_row(std::string_view label, bool selected, std::string_view hint);
-// The line under the rows when more commands match than the box shows.
-std::string palette_hidden_rows_text(std::size_t hidden);
+// The line under the rows: that nothing matches, or how many matches the
+// box leaves out; none when every match shows.
+std::optional<std::string> palette_footer(std::size_t matches);
 // Small text in the palette's muted colour.
 void dim_label(std::string_view text);
 

@@ -105,8 +105,9 @@ TEST_F(AppSession, RestoresTheTabsClampsTheSelectionAndExitWritesThemBack) {
 }
 
 TEST_F(AppSession, StartFolderSelectsTheRestoredTabWithItsKeyOrOpensANewLastTab) {
-    // A trailing backslash: the same folder key as b.
-    create(home_.str() + "/b\\");
+    // A trailing slash: the same folder key as b (a backslash would be part
+    // of a folder's name here).
+    create(home_.str() + "/b/");
     EXPECT_EQ(folders(), saved);
     EXPECT_EQ(app->active_tab, 1u);
     app.reset();
@@ -234,7 +235,7 @@ TEST_F(AppConfig, AStartUpMessageCountsItsTimeFromTheFirstFrameThatDrawsIt) {
 }
 
 TEST_F(AppConfig, AFailedLaunchAtSignInReplacesTheLoadMessage) {
-    std::ofstream(file_) << "config_version = 7\n";                  // a load message
+    std::ofstream(file_) << "font_size = 1000\n";                    // a load message
     std::ofstream(home_ / "config/autostart") << "not a folder\n";  // no autostart entry can go here
     start();
     ASSERT_TRUE(app->toast);

@@ -47,13 +47,15 @@ TEST_F(AppFrames, ToastStaysTwoAndAHalfSecondsAndKeepsFramesComing) {
     ASSERT_TRUE(app->toast);
     EXPECT_EQ(f.commands.repaint_after, kToastRepaint);
 
-    // Replaced after 2 s: the new one counts from its own moment.
+    // Replaced: the new one counts from the first frame that draws it.
     app->toast = Toast{"second", t0 + 2s};
     run(t0 + 4s);
     ASSERT_TRUE(app->toast);
     EXPECT_EQ(app->toast->text, "second");
+    run(t0 + 6400ms);
+    ASSERT_TRUE(app->toast);
 
-    f = run(t0 + 4500ms);
+    f = run(t0 + 6600ms);
     EXPECT_FALSE(app->toast);
     EXPECT_FALSE(f.commands.repaint_after);
 }

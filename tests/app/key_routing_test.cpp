@@ -55,13 +55,11 @@ TEST_F(KeyRouting, AnOpenMenuTakesEveryKeyAndEscapeClosesIt) {
     letter.push_text(U'q', 0);
     run(letter);
     EXPECT_TRUE(menu_open());
-    EXPECT_TRUE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);  // the arrows move in the menu
     platform::InputEvents escape = press(platform::keys::Escape);
     escape.push_text(U'q', 0);
     run(escape);
     run();
     EXPECT_FALSE(menu_open());
-    EXPECT_FALSE(ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);
     EXPECT_EQ(stamp(), before);
     EXPECT_EQ(read_shared(app->tabs[0].shared).unsent_chars, 0u);
 

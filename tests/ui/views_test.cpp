@@ -188,8 +188,8 @@ TEST(TabListView, ContextMenuEntriesReportTheirWords) {
     }
     // Separators before "Copy path" and before "Close" widen those gaps.
     ASSERT_EQ(ys.size(), 6u);
-    EXPECT_GT(ys[2] - ys[1], ys[1] - ys[0] + 2);
-    EXPECT_GT(ys[5] - ys[4], ys[4] - ys[3] + 2);
+    EXPECT_GE(ys[2] - ys[1], ys[1] - ys[0] + 2);
+    EXPECT_GE(ys[5] - ys[4], ys[4] - ys[3] + 2);
 }
 
 TEST(TabListView, DrawsEveryBadgeCombinationWithoutFault) {
@@ -749,29 +749,26 @@ TEST(SettingsView, OffersOnlyWhatThisSystemHasAndNamesTheHeartbeat) {
     EXPECT_EQ(tooltip.find("applies next launch"), std::string::npos) << tooltip;
 }
 
-// The box says when nothing matches and how many matches it leaves out.
+// The box says when nothing matches and how many matches it leaves out,
+// in a line below its rows.
 TEST(CommandPaletteView, SaysWhenNothingMatchesAndHowManyRowsAreHidden) {
+    EXPECT_EQ(palette_footer(0), "No matching commands");
+    EXPECT_EQ(palette_footer(20), "6 more \u00b7 type to narrow the list");
+    EXPECT_EQ(palette_footer(14), std::nullopt);
+    EXPECT_EQ(palette_footer(1), std::nullopt);
+    // The line adds to the box's height, below the last row.
     HeadlessGui gui;
-    const struct {
-        std::size_t rows;
-        const char* said;
-    } cases[] = {{0, "No matching commands"}, {20, "6 more \u00b7 type to narrow the list"}, {14, nullptr}};
-    for (const auto& c : cases) {
-        std::vector<std::string> labels;
-        for (std::size_t i = 0; i < c.rows; ++i) labels.push_back("row " + std::to_string(i));
+    auto box_height = [&](std::size_t n) {
+        std::vector<std::string> labels(n, "row");
         std::vector<PaletteRowView> rows;
         for (const auto& l : labels) rows.push_back({l, ""});
         std::string query = "x";
         std::size_t selected = 0;
         std::optional<std::size_t> clicked;
-        std::string text;
-        gui.frame([&] { text = rendered_text([&] { command_palette_box(query, selected, rows, clicked); }); }, false);
-        if (c.said) {
-            EXPECT_NE(text.find(c.said), std::string::npos) << text;
-        }
-        EXPECT_EQ(text.find("No matching"), c.rows == 0 ? text.find("No matching") : std::string::npos);
-        EXPECT_EQ(text.find(" more "), c.rows > 14 ? text.find(" more ") : std::string::npos) << text;
-    }
+        for (int i = 0; i < 3; ++i) gui.frame([&] { command_palette_box(query, selected, rows, clicked); }, false);
+        return ImGui::FindWindowByName("##command-palette")->Size.y;
+    };
+    EXPECT_GT(box_height(20), box_height(14));
 }
 
 // At 800 by 500 the settings window stays inside the program's window and

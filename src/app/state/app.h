@@ -50,10 +50,10 @@ struct Toast {
     // When it was set, until the first frame that draws it: its time on
     // screen counts from there, so a slow start loses none of it.
     Instant shown_at{};
-    bool drawn = false;
     // The start-up message about the configuration file: a failed save
     // joins it instead of replacing it while it shows.
     bool keeps_its_time = false;
+    bool drawn = false;
 };
 
 // The open import or export dialog and the cell its thread answers in.

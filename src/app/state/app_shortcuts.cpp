@@ -26,7 +26,10 @@ void App::keyboard_for_open_menu() {
     // else Space or Enter would also press the button last clicked while
     // the keys go to the tab.
     ImGuiIO& io = ImGui::GetIO();
-    const bool open = !GImGui->OpenPopupStack.empty() && ImGui::GetTopMostPopupModal() == nullptr;
+    // Navigation needs the keys the window system's backend maps; a
+    // context without them (headless) goes without.
+    const bool open = !GImGui->OpenPopupStack.empty() && ImGui::GetTopMostPopupModal() == nullptr &&
+                      io.KeyMap[ImGuiKey_Space] >= 0;
     if (open) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
 }

@@ -66,8 +66,12 @@ bool App::close_ended_tabs(Frame& frame) {
         const bool untyped = ended_untyped(shared.started_at, shared.last_input);
         // The saved tabs as they were before the first untyped shell ended:
         // the frames since have recorded only the tabs still open.
+        // The tabs saved at start come back with the selection as saved, not
+        // as the frames since have clamped it.
         if (untyped && !session_before_untyped_ends)
-            session_before_untyped_ends = SavedSession{config.session, config.active_tab};
+            session_before_untyped_ends = config.session == startup_session.session
+                                              ? startup_session
+                                              : SavedSession{config.session, config.active_tab};
         const bool at_start = ended_at_start(shared.started_at, shared.ended_at, shared.last_input);
         if (at_start || (untyped && tabs.size() == 1)) {
             // A shell that could not get going (a broken shell setting or

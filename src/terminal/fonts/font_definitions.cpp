@@ -4,9 +4,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
 
-#include <vector>
+#include <cstdint>
 
 #include "platform/file_read.h"
 #include "platform/path_text.h"
@@ -59,6 +58,30 @@ std::optional<std::vector<unsigned char>> read_whole_file(const std::string& pat
     return std::vector<unsigned char>(read.bytes->begin(), read.bytes->end());
 }
 
+namespace {
+
+std::uint32_t be32(std::span<const unsigned char> b, std::size_t at) {
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The TrueType or OpenType table directory's tables all lie within the
+// bytes; anything else (a collection, another format) is left to FreeType.
+bool tables_inside(std::span<const unsigned char> b) {
+    if (b.size() < 12) return false;
+    const std::uint32_t version = be32(b, 0);
+    if (version != 0x00010000u && version != 0x74727565u /* true */ && version != 0x4F54544Fu /* OTTO */) return true;
+    const std::size_t tables = std::size_t(b[4]) << 8 | b[5];
+    if (b.size() < 12 + tables * 16) return false;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t record = 12 + i * 16;
+        const std::uint64_t end = std::uint64_t(be32(b, record + 8)) + be32(b, record + 12);
+        if (end > b.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool usable_font_face(std::span<const unsigned char> bytes) {
     if (bytes.empty()) return false;
     FT_Library lib = nullptr;
@@ -75,22 +98,8 @@ bool usable_font_face(std::span<const unsigned char> bytes) {
             if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) usable = false;
         }
         // A file cut short keeps its table directory: every table it names
-        // must be there whole.
-        if (usable && FT_IS_SFNT(face)) {
-            FT_ULong count = 0;
-            FT_Sfnt_Table_Info(face, 0, nullptr, &count);
-            std::vector<FT_Byte> table;
-            for (FT_UInt i = 0; usable && i < count; ++i) {
-                FT_ULong tag = 0, length = 0;
-                if (FT_Sfnt_Table_Info(face, i, &tag, &length) != 0) {
-                    usable = false;
-                    break;
-                }
-                table.resize(length);
-                FT_ULong got = length;
-                if (length > 0 && FT_Load_Sfnt_Table(face, tag, 0, table.data(), &got) != 0) usable = false;
-            }
-        }
+        // must lie inside the file (FreeType shortens such tables silently).
+        if (usable && !tables_inside(bytes)) usable = false;
         FT_Done_Face(face);
     }
     FT_Done_FreeType(lib);

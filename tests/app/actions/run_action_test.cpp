@@ -220,8 +220,8 @@ TEST_F(TabActions, CloseTabWithoutClaudeClosesAtOnce) {
 
 TEST_F(TabActions, RenameOpensOnTheActiveTabAndMovesThere) {
     open_tabs(2);
-    set_folder(0, "C:\\Work\\api");
-    set_folder(1, "C:\\Work\\web");
+    set_folder(0, "C:/Work/api");
+    set_folder(1, "C:/Work/web");
     Frame f = frame_at(t0);
     app->run_action(f, Action::GoToTab, 0);
     app->run_action(f, Action::RenameTab);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "platform/child_processes.h"
 #include "platform/thread.h"
 #include "watchers/ports/claude_install.h"
 #include "text/unicode.h"
@@ -161,6 +162,15 @@ bool port_watcher_pass(PortScanTables& tables, const Shared<PortWatchPids>& port
                        const platform::Repaint& repaint) {
     PortWatchPids watched = read_shared(port_watch_pids);
     if (watched.empty()) return false;
+    PortWatchPids shells = watched;
+    std::sort(shells.begin(), shells.end());
+    shells.erase(std::unique(shells.begin(), shells.end()), shells.end());
+    const auto children = platform::have_children(shells);
+    const bool childless = children && std::none_of(children->begin(), children->end(), [](bool b) { return b; });
+    if (childless && tables.idle_shells == shells) return false;
+    if (childless) tables.idle_shells = std::move(shells);
+    else tables.idle_shells.reset();
+    ++tables.full_passes;
     Scan scan = scan_processes_and_listeners(tables, watched);
     auto ports = ports_by_tab(watched, scan.processes, scan.listeners);
     auto claude = tabs_running_claude(watched, scan.processes);

@@ -57,6 +57,12 @@ struct PortScanTables {
     // elsewhere cannot move below a shell.
     PortWatchPids watched;
     std::unordered_set<std::uint32_t> followed;
+    // The shells (sorted) of the last full pass, made while none of them
+    // had a child process. A shell without children can own a socket or be
+    // a Claude process only through itself, so while the same shells still
+    // have none, another pass would find what that one found: it is skipped.
+    std::optional<PortWatchPids> idle_shells;
+    std::uint64_t full_passes = 0;
 };
 
 struct Scan {
@@ -70,7 +76,9 @@ ListeningPorts ports_by_tab(const PortWatchPids& watched, const ProcessMap& proc
 ClaudeTabPids tabs_running_claude(const PortWatchPids& watched, const ProcessMap& processes);
 
 // One pass over the shares; returns whether it replaced either of them (and
-// then asked for one repaint).
+// then asked for one repaint). Skipped (nothing read but whether each shell
+// has children) while no shell has a child and none has come or gone since
+// the last full pass, which was made without children too.
 bool port_watcher_pass(PortScanTables& tables, const Shared<PortWatchPids>& port_watch_pids,
                        const Shared<ListeningPorts>& listening_ports, const Shared<ClaudeTabPids>& claude_tab_pids,
                        const platform::Repaint& repaint);

@@ -10,6 +10,9 @@ class RepaintSink {
 public:
     virtual ~RepaintSink() = default;
     virtual void request_repaint(std::chrono::milliseconds after) = 0;
+    // A repaint once no further such request has come for a moment: the
+    // end of a stream of output. Without a better answer, a short delay.
+    virtual void request_repaint_when_quiet() { request_repaint(std::chrono::milliseconds(10)); }
 };
 
 class Repaint {
@@ -19,6 +22,9 @@ public:
     void request() const { request_after(std::chrono::milliseconds(0)); }
     void request_after(std::chrono::milliseconds after) const {
         if (sink_) sink_->request_repaint(after);
+    }
+    void request_when_quiet() const {
+        if (sink_) sink_->request_repaint_when_quiet();
     }
 
 private:

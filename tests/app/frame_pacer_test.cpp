@@ -58,3 +58,42 @@ TEST(FramePacer, KeysDuringAFloodAreAnsweredAtOnce) {
     auto frames = run(100'000, 300 * ms, keys);
     for (auto k : keys) EXPECT_NE(std::find(frames.begin(), frames.end(), k), frames.end());
 }
+
+TEST(FramePacer, CostlyFramesSpaceOutButTheEndOfAStreamWaitsOnlyForTheRefresh) {
+    // Frames cost 5 ms: a refresh apart, as before.
+    FramePacer cheap;
+    cheap.started(0, true);
+    cheap.finished(0, 5 * ms);
+    EXPECT_EQ(cheap.interval(), FramePacer::kRefreshNs);
+    EXPECT_EQ(cheap.earliest(1 * ms), FramePacer::kRefreshNs);
+
+    // Frames cost 40 ms (a loaded machine): paced ones come 80 ms apart, so
+    // drawing takes half of the time at most.
+    FramePacer p;
+    std::int64_t t = 0;
+    for (int i = 0; i < 4; ++i, t += 100 * ms) {
+        p.started(t, true);
+        p.finished(t, t + 40 * ms);
+    }
+    const std::int64_t last = t - 100 * ms;
+    EXPECT_EQ(p.cost(), 40 * ms);
+    EXPECT_EQ(p.interval(), 80 * ms);
+    EXPECT_EQ(p.earliest(last + 41 * ms), last + 80 * ms);
+    EXPECT_EQ(p.slot(), last + 80 * ms);
+    // The frame asked for once output went quiet comes a refresh after the
+    // last frame, not 80 ms after it.
+    EXPECT_EQ(p.earliest_quiet(last + 10 * ms), last + FramePacer::kRefreshNs);
+    EXPECT_EQ(p.earliest_quiet(last + 30 * ms), last + 30 * ms);
+    EXPECT_EQ(p.earliest_quiet(FramePacer::kNever), FramePacer::kNever);
+
+    // Input is still answered at once and does not move the slot.
+    p.started(last + 50 * ms, false);
+    EXPECT_EQ(p.slot(), last + 80 * ms);
+
+    // Frames that cost seconds still come a quarter second apart at most;
+    // cheap frames bring the interval back down within a few frames.
+    p.finished(0, 5000 * ms);
+    EXPECT_EQ(p.interval(), FramePacer::kLongestIntervalNs);
+    for (int i = 0; i < 12; ++i) p.finished(0, 2 * ms);
+    EXPECT_EQ(p.interval(), FramePacer::kRefreshNs);
+}

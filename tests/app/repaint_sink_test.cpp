@@ -89,3 +89,29 @@ TEST(RepaintSink, WakesOnlyALoopThatWouldSleepPastTheRequest) {
     ask(0ms);
     EXPECT_EQ(g_wakes.load(), 2);
 }
+
+TEST(RepaintSink, TheQuietRepaintFollowsTheLastRequestAndEndsWithTheFrameThatShowsIt) {
+    HostRepaintSink sink(count_wake);
+    g_wakes = 0;
+    EXPECT_EQ(sink.quiet_deadline(), HostRepaintSink::kNoDeadline);
+    const auto before = HostRepaintSink::now_ns();
+    std::thread([&] { sink.request_repaint_when_quiet(); }).join();
+    const auto first = sink.quiet_deadline();
+    EXPECT_GE(first, before + HostRepaintSink::kQuietNs);
+    EXPECT_EQ(g_wakes.load(), 1) << "a loop asleep until an event is woken";
+    EXPECT_EQ(sink.deadline(), HostRepaintSink::kNoDeadline) << "no other frame is asked for";
+
+    // More output moves it on; a loop already asleep until before it is not woken.
+    sink.going_to_sleep(first, 0, 0);
+    std::this_thread::sleep_for(2ms);
+    std::thread([&] { sink.request_repaint_when_quiet(); }).join();
+    EXPECT_GT(sink.quiet_deadline(), first);
+    EXPECT_EQ(g_wakes.load(), 1);
+
+    // A frame that starts before the last output leaves it; one after ends it.
+    const auto last = sink.quiet_deadline() - HostRepaintSink::kQuietNs;
+    sink.frame_started(last - 1);
+    EXPECT_NE(sink.quiet_deadline(), HostRepaintSink::kNoDeadline);
+    sink.frame_started(last);
+    EXPECT_EQ(sink.quiet_deadline(), HostRepaintSink::kNoDeadline);
+}

@@ -15,8 +15,10 @@
 #include <thread>
 
 #include "app/host/app_creation.h"
+#include "app/host/frame_damage.h"
 #include "app/host/frame_pacer.h"
 #include "app/host/frame_settle.h"
+#include "app/host/kept_picture.h"
 #include "app/host/repaint_sink.h"
 #include "app/host/toolkit_input.h"
 #include "terminal/fonts/display_scale.h"
@@ -45,6 +47,7 @@ struct CallbackState {
     InputEvents pending;
     bool woke = false;  // something happened that needs a frame
     std::optional<float> scale;  // the window's new content scale, taken before the next frame
+    bool exposed = true;  // the window system lost what the window showed
 };
 
 CallbackState* state_of(GLFWwindow* w) { return static_cast<CallbackState*>(glfwGetWindowUserPointer(w)); }
@@ -89,7 +92,11 @@ void on_focus(GLFWwindow* w, int focused) {
 void on_wake(GLFWwindow* w) { state_of(w)->woke = true; }
 void on_cursor_pos(GLFWwindow* w, double, double) { on_wake(w); }
 void on_cursor_enter(GLFWwindow* w, int) { on_wake(w); }
-void on_size(GLFWwindow* w, int, int) { on_wake(w); }
+void on_expose(GLFWwindow* w) {
+    state_of(w)->exposed = true;
+    on_wake(w);
+}
+void on_size(GLFWwindow* w, int, int) { on_expose(w); }
 void on_content_scale(GLFWwindow* w, float x, float) {
     state_of(w)->scale = x;
     on_wake(w);
@@ -268,7 +275,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     glfwSetWindowSizeCallback(window, on_size);
     glfwSetFramebufferSizeCallback(window, on_size);
     glfwSetWindowContentScaleCallback(window, on_content_scale);
-    glfwSetWindowRefreshCallback(window, on_wake);
+    glfwSetWindowRefreshCallback(window, on_expose);
     glfwSetWindowCloseCallback(window, on_wake);
     if (options.accept_drops) glfwSetDropCallback(window, on_drop);
 
@@ -289,6 +296,11 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     unsigned long long frames = 0;
     FramePacer pacer;
     FrameFence fence;
+    std::optional<KeptPicture> picture(std::in_place);
+    FrameDamage damage;
+    bool fonts_changed = false;  // textures the last picture used hold other glyphs now
+    Rgba last_clear{};
+    std::uint64_t pictures = 0;  // pictures shown: the settling frames' measure of change
     bool paint = true;  // the first frame always paints
     // After input the toolkit needs frames to settle hover, layout and what a
     // click opened or closed: they follow until the picture stops changing,
@@ -302,7 +314,8 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     // When the next paced frame may start: what was asked for, no earlier
     // than the refresh slot, and not while the last frame is still drawn.
     auto next_paced = [&](std::int64_t now) {
-        std::int64_t at = pacer.earliest(std::min(sink->deadline(), settle_at));
+        std::int64_t at = std::min(pacer.earliest(std::min(sink->deadline(), settle_at)),
+                                   pacer.earliest_quiet(sink->quiet_deadline()));
         if (at <= now && fence.still_drawing()) at = now + 1'000'000;
         return at;
     };
@@ -313,7 +326,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
             std::int64_t now = HostRepaintSink::now_ns();
             std::int64_t at = next_paced(now);
             if (at > now && !callbacks.woke) {
-                sink->going_to_sleep(at, pacer.slot());
+                sink->going_to_sleep(at, pacer.slot(), pacer.quiet_slot());
                 // A request that came in before the sink knew the loop sleeps.
                 if (next_paced(HostRepaintSink::now_ns()) >= at) {
                     if (at == FramePacer::kNever) glfwWaitEvents();
@@ -331,6 +344,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         callbacks.woke = false;
         bool closing = glfwWindowShouldClose(window);
         if (!(paint || measure_again || due || had_input || closing)) continue;
+        sink->frame_started(start);
         pacer.started(start, !(paint || measure_again || had_input || closing));
         paint = false;
         measure_again = false;
@@ -353,7 +367,8 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         frame.width = float(w) / k;
         frame.height = float(h) / k;
 
-        fonts::apply_pending_fonts(imgui);  // a font change asked for during the last frame
+        // A font change asked for during the last frame.
+        if (fonts::apply_pending_fonts(imgui)) fonts_changed = true;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         fonts::measure_in_points(io, k);
@@ -375,24 +390,34 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
             continue;
         }
 
+        // Only what changed since the last picture is drawn again; a frame
+        // that changed nothing draws nothing and shows nothing.
         int fbw, fbh;
         glfwGetFramebufferSize(window, &fbw, &fbh);
-        glViewport(0, 0, fbw, fbh);
-        Rgba c = app->clear_color();
-        // The framebuffer holds premultiplied colour, which is what the
-        // clear colour already is.
-        glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        glfwSwapBuffers(window);
-        fence.after_swap();
-        ++frames;
-        if (debug_frames) std::fprintf(stderr, "orvane-frame %llu\n", frames);
+        ImDrawData* draw_data = ImGui::GetDrawData();
+        const Rgba clear = app->clear_color();
+        if (!picture->ready(fbw, fbh) || fonts_changed || !(clear == last_clear)) damage.invalidate();
+        fonts_changed = false;
+        last_clear = clear;
+        std::vector<DamageRect> regions;
+        if (picture->kept()) regions = damage.next(draw_data);
+        const bool changed = !picture->kept() || !regions.empty();
+        if (changed || callbacks.exposed) {
+            callbacks.exposed = false;
+            picture->draw(draw_data, regions, clear);
+            glfwSwapBuffers(window);
+            fence.after_swap();
+            ++frames;
+            if (debug_frames) std::fprintf(stderr, "orvane-frame %llu\n", frames);
+        }
+        pacer.finished(start, HostRepaintSink::now_ns());
 
+        fonts_changed = frame.commands.rebuild_fonts;
         apply_commands(window, frame.commands, *sink);
         if (closing && !frame.commands.cancel_close) break;
-        if (settle.another(picture_digest(ImGui::GetDrawData()), had_input, settling))
-            settle_at = start + FramePacer::kRefreshNs;
+        if (changed) ++pictures;
+        const std::uint64_t shown = picture->kept() ? pictures : picture_digest(draw_data);
+        if (settle.another(shown, had_input, settling)) settle_at = start + FramePacer::kRefreshNs;
         // A window that opened in this frame shows in the next one; a few in
         // a row at most, so that nothing can keep the loop spinning.
         const bool measuring = ui::window_waits_for_its_size();
@@ -401,6 +426,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     }
 
     fence.release();
+    picture.reset();
     // The window goes at once; saving and ending the tabs follow.
     glfwHideWindow(window);
     app->on_exit();

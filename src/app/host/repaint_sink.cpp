@@ -20,11 +20,27 @@ void HostRepaintSink::request_repaint(std::chrono::milliseconds after) {
             break;
         }
     }
+    if (lowered) wake_if_asleep_past(std::max(due, not_before_.load()));
+}
+
+void HostRepaintSink::request_repaint_when_quiet() {
+    const std::int64_t now = now_ns();
+    quiet_since_.store(now);
+    wake_if_asleep_past(std::max(now + kQuietNs, quiet_not_before_.load()));
+}
+
+void HostRepaintSink::frame_started(std::int64_t now) {
+    std::int64_t cur = quiet_since_.load();
+    while (cur <= now) {
+        if (quiet_since_.compare_exchange_weak(cur, kNoDeadline)) return;
+    }
+}
+
+void HostRepaintSink::wake_if_asleep_past(std::int64_t drawable) {
     // The window's own thread reads the deadline before it waits again.
-    if (!lowered || std::this_thread::get_id() == window_thread_) return;
+    if (std::this_thread::get_id() == window_thread_) return;
     // A loop that is drawing, or that sleeps no later than this request can
     // be drawn, needs no wake.
-    std::int64_t drawable = std::max(due, not_before_.load());
     if (drawable >= sleeping_until_.load()) return;
     // Counting in before looking at alive_ (both sequentially consistent)
     // lets shut_down wait out every caller that saw the window alive.
@@ -33,8 +49,9 @@ void HostRepaintSink::request_repaint(std::chrono::milliseconds after) {
     in_wake_.fetch_sub(1);
 }
 
-void HostRepaintSink::going_to_sleep(std::int64_t until, std::int64_t not_before) {
+void HostRepaintSink::going_to_sleep(std::int64_t until, std::int64_t not_before, std::int64_t quiet_not_before) {
     not_before_.store(not_before);
+    quiet_not_before_.store(quiet_not_before);
     sleeping_until_.store(until);
 }
 

@@ -1,5 +1,6 @@
 // The frame step that lays the active tab's terminal view between the panels.
 #include <algorithm>
+#include <mutex>
 
 #include <imgui.h>
 
@@ -9,6 +10,11 @@
 namespace orvane {
 
 void App::update_central_area(Frame& frame) {
+    // Each tab's reader paces its repaints by whether its tab is on screen.
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        std::lock_guard g(tabs[i].shared->lock);
+        tabs[i].shared->value.shown = i == active_tab;
+    }
     if (tabs.empty() || active_tab >= tabs.size()) return;
     const float left = central_left;
     const float right = central_right > central_left ? central_right : frame.width;

@@ -40,12 +40,17 @@ void pty_reader_thread(platform::PtyReader& reader, std::shared_ptr<FairLocked<t
             alt_exits_seen = term->alt_screen_exits();
             if (screen) screen->offer_if_asked(*term);
         }
+        bool shown;
         {
             std::lock_guard g(shared->lock);
             record_output(shared->value, SessionClock::now(), std::move(folder), left_alt_screen);
+            shown = shared->value.shown;
         }
-        repaint.request_after(
-            std::chrono::ceil<std::chrono::milliseconds>(pace.after(RepaintPace::Clock::now())));
+        // A full buffer means the console holds more: the reader is behind.
+        const RepaintPace::Ask ask =
+            pace.after(RepaintPace::Clock::now(), shown, static_cast<std::size_t>(n) == buf.size());
+        repaint.request_after(std::chrono::ceil<std::chrono::milliseconds>(ask.after));
+        if (ask.quiet) repaint.request_when_quiet();
     }
     {
         std::lock_guard g(shared->lock);

@@ -23,6 +23,7 @@ struct TabShared {
     SessionClock::time_point started_at{};   // when the shell was started
     SessionClock::time_point ended_at{};     // when its output ended (running false)
     bool bell = false;                    // rang since the tab was last shown
+    bool shown = false;                   // the window shows this tab's terminal
 };
 
 using TabSharedHandle = Shared<TabShared>;

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/linux/proc_stat.h"
 #include "platform/process_tree_kill.h"
@@ -38,8 +40,9 @@ protected:
         fs::remove_all(root_, ec);
     }
 
-    TabSession spawn(const std::string& shell, const std::string& folder) {
+    TabSession spawn(const std::string& shell, const std::string& folder, platform::Repaint repaint = {}) {
         SpawnRequest req;
+        req.repaint = std::move(repaint);
         req.shell = shell;
         req.folder = folder;
         req.scrollback = 1000;
@@ -159,6 +162,54 @@ TEST_F(TabSessionTest, ShHasNoHookAndKeepsTheSpawnFolder) {
     write_to_tab(tab, "cd / && echo sh-went-up\r");
     EXPECT_TRUE(eventually([&] { return screen_has(tab, "sh-went-up"); })) << screen_text(tab);
     EXPECT_EQ(tab_cwd(tab), "/tmp");
+}
+
+// Every repaint a tab's reader asks for: how soon, and whether it waits for quiet.
+class RecordingSink final : public platform::RepaintSink {
+public:
+    void request_repaint(std::chrono::milliseconds after) override {
+        std::lock_guard g(lock_);
+        asks_.push_back(after);
+    }
+    void request_repaint_when_quiet() override {
+        std::lock_guard g(lock_);
+        ++quiet_;
+    }
+    std::vector<std::chrono::milliseconds> take(int& quiet) {
+        std::lock_guard g(lock_);
+        quiet = quiet_;
+        quiet_ = 0;
+        return std::exchange(asks_, {});
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::chrono::milliseconds> asks_;
+    int quiet_ = 0;
+};
+
+TEST_F(TabSessionTest, OutputOfATabNotShownAsksForNoFrameSoonerThanTheBadgeRepaint) {
+    auto sink = std::make_shared<RecordingSink>();
+    TabSession tab = spawn("sh", "/tmp", platform::Repaint(sink));
+    ASSERT_FALSE(shared_copy(tab).shown) << "a tab is shown only once the view draws it";
+    write_to_tab(tab, "i=0; while [ $i -lt 3000 ]; do echo flood-line-$i; i=$((i+1)); done; echo flood-$((6*7))\r");
+    ASSERT_TRUE(eventually([&] { return screen_has(tab, "flood-42"); })) << screen_text(tab);
+    int quiet = 0;
+    const auto hidden = sink->take(quiet);
+    ASSERT_FALSE(hidden.empty());
+    for (auto a : hidden) EXPECT_GE(a, 500ms);
+    EXPECT_EQ(quiet, 0);
+
+    // Shown, the same tab's output asks for a frame at once.
+    {
+        std::lock_guard g(tab.shared->lock);
+        tab.shared->value.shown = true;
+    }
+    write_to_tab(tab, "echo shown-$((6*7))\r");
+    ASSERT_TRUE(eventually([&] { return screen_has(tab, "shown-42"); })) << screen_text(tab);
+    const auto shown = sink->take(quiet);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0ms);
 }
 
 TEST_F(TabSessionTest, ExitEndsTheOutput) {

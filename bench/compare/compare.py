@@ -33,6 +33,8 @@ FIGURES = [
     ("cpu cat mixed", "s"),
     ("cpu seq", "s"),
     ("key to glyph", "ms"),
+    ("key, bg flood", "ms"),
+    ("cpu bg flood", "s"),
     ("start to prompt", "s"),
     ("rss 10 tabs", "MB"),
     ("idle cpu", "s"),
@@ -213,6 +215,22 @@ def measure(probe, prog, corpora, a, figures):
             got["idle cpu 10 tabs"] = (r["idle_own_s"] + r["idle_children_s"], r["load"])
         elif "error" in r:
             print("  %s idle 10 tabs: %s" % (prog.name, r["error"]), file=sys.stderr)
+    if not a.only or "flood" in a.only:
+        # Keys typed in one tab (a window for the peers) while another floods.
+        # The CPU is that of the whole key phase, every copy of the program
+        # included; the flooding process itself is not counted.
+        opts = ["--prompt", "--keys", str(a.keys), "--flood-dir", "{RUN}", "--timeout", str(a.timeout)]
+        inner = [probe, "echo-or-flood", "{RUN}"]
+        if isinstance(prog, Orvane):
+            r = probe_session(probe, prog, inner, opts, tabs=2, timeout=a.timeout + 60)
+        else:
+            r = probe_session(probe, prog, inner, opts + ["--instances", "2", "--others-first"],
+                              timeout=a.timeout + 60)
+        if r.get("key_ms") and r.get("flooding"):
+            got["key, bg flood"] = (statistics.median(r["key_ms"]), r["load"])
+            got["cpu bg flood"] = (r["keys_cpu_s"], r["load"])
+        else:
+            print("  %s bg flood: %s" % (prog.name, r), file=sys.stderr)
     runs = [("cat mixed", ["cat", os.path.join(corpora, "mixed.txt")]),
             ("cat plain", ["cat", os.path.join(corpora, "plain.txt")]),
             ("seq", ["seq", str(a.seq)])]
@@ -268,7 +286,7 @@ def main():
     p.add_argument("--programs", default="", help="comma-separated subset")
     p.add_argument("--json", default="")
     p.add_argument("--timeout", type=float, default=900, help="seconds one measurement may take")
-    p.add_argument("--only", default="", help="comma-separated groups: echo (start, keys, idle), runs, rss")
+    p.add_argument("--only", default="", help="comma-separated groups: echo (start, keys, idle), flood, runs, rss")
     p.add_argument("--smoke", action="store_true", help="one short round, no load round")
     a = p.parse_args()
     a.only = [g for g in a.only.split(",") if g]

@@ -2,6 +2,7 @@
 //
 // Inside the terminal (what the terminal runs):
 //   term_probe echo                 a magenta prompt, then one magenta cell per key
+//   term_probe echo-or-flood DIR    the echo in one tab or window, a flood in the others
 //   term_probe run DIR WHAT [ARG]   waits for the grid size in $PROBE_SIZE, then
 //                                   runs WHAT (cat FILE, seq N, fill LINES) and
 //                                   leaves start.PID / end.PID in DIR
@@ -107,6 +108,36 @@ int inside_echo() {
     }
     if (tty) tcsetattr(0, TCSANOW, &saved);
     return 0;
+}
+
+// In one tab or window the echo above; in every other one a flood of
+// plain text until the terminal goes away. Orvane's first tab (its id ends
+// in -1) echoes; elsewhere the first to take DIR/echo.lock does.
+int inside_echo_or_flood(int argc, char** argv) {
+    if (argc < 3) return 2;
+    const fs::path dir = argv[2];
+    bool echo;
+    if (const char* tab = std::getenv("ORVANE_TAB_ID")) {
+        echo = std::string(tab).ends_with("-1");
+    } else {
+        int fd = ::open((dir / "echo.lock").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+        echo = fd >= 0;
+        if (fd >= 0) ::close(fd);
+    }
+    if (echo) return inside_echo();
+    write_file(dir / ("flood." + std::to_string(getpid())), "");
+    std::string block;
+    for (long n = 0; block.size() < 65536; ++n) block += "flood line " + std::to_string(n) + std::string(150, '.') + "\n";
+    for (long round = 0;; ++round) {
+        block[0] = char('a' + round % 26);  // every block differs a little
+        std::size_t off = 0;
+        while (off < block.size()) {
+            ssize_t n = ::write(1, block.data() + off, block.size() - off);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return 0;
+            off += std::size_t(n);
+        }
+    }
 }
 
 std::pair<int, int> tty_size() {
@@ -220,6 +251,8 @@ struct Options {
     int instances = 1;    // program copies started (each its own window)
     int cycle_tabs = 0;   // press Ctrl+Tab this often, once per finished run
     int fit_cols = 0, fit_rows = 0;  // resize the window until the grid is this
+    bool others_first = false;  // start the other instances before the keys
+    std::string flood_dir;      // wait for a flood to start there before the keys
     double timeout = 600;
     std::vector<std::string> argv;
 };
@@ -557,7 +590,29 @@ int outside_session(const Options& o) {
         std::int64_t t = watch.wait_magenta(100, o.timeout);
         json << ",\"prompt_s\":" << (t < 0 ? -1.0 : double(t - t0) / 1e9);
     }
+    if (o.others_first)
+        for (int i = 1; i < o.instances; ++i) pids.push_back(spawn(o.argv));
+    if (!o.flood_dir.empty()) {
+        bool flooding = false;
+        for (std::int64_t until = now_ns() + 20'000'000'000; !flooding && now_ns() < until;) {
+            flooding = !list_files(o.flood_dir, "flood.").empty();
+            watch.drain(20);
+        }
+        json << ",\"flooding\":" << (flooding ? "true" : "false");
+        watch.drain(1000);  // the flood is under way
+    }
+    auto all_times = [&] {
+        ProcTimes t{};
+        for (pid_t p : pids) {
+            ProcTimes one = proc_times(p);
+            t.own += one.own;
+            t.children += one.children;
+        }
+        return t;
+    };
     if (o.keys > 0) {
+        const ProcTimes keys_from = all_times();
+        const std::int64_t keys_t0 = now_ns();
         std::vector<double> lat;
         for (int i = 0; i < o.keys; ++i) {
             watch.drain(40 + (i * 7) % 30);
@@ -570,8 +625,12 @@ int outside_session(const Options& o) {
         json << ",\"key_ms\":[";
         for (std::size_t i = 0; i < lat.size(); ++i) json << (i ? "," : "") << lat[i];
         json << "]";
+        const ProcTimes keys_to = all_times();
+        json << ",\"keys_cpu_s\":" << (keys_to.own - keys_from.own) << ",\"keys_wall_s\":"
+             << double(now_ns() - keys_t0) / 1e9;
     }
-    for (int i = 1; i < o.instances; ++i) pids.push_back(spawn(o.argv));
+    if (!o.others_first)
+        for (int i = 1; i < o.instances; ++i) pids.push_back(spawn(o.argv));
     if (o.fit_cols > 0 && !o.run_dir.empty()) json << ",\"fitted\":" << (fit(d, w, watch, o) ? "true" : "false");
     if (!o.run_dir.empty()) {
         std::int64_t end = now_ns() + std::int64_t(o.timeout * 1e9);
@@ -640,9 +699,10 @@ int outside_session(const Options& o) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: term_probe echo | run DIR cat FILE|seq N|fill LINES |\n"
+                 "usage: term_probe echo | echo-or-flood DIR | run DIR cat FILE|seq N|fill LINES |\n"
                  "       session [--prompt] [--keys N] [--idle S] [--settle S] [--run-dir D] [--runs N] [--instances N]\n"
-                 "               [--cycle-tabs N] [--fit COLSxROWS] [--timeout S] -- PROGRAM ARGS...\n");
+                 "               [--cycle-tabs N] [--fit COLSxROWS] [--others-first] [--flood-dir D] [--timeout S]\n"
+                 "               -- PROGRAM ARGS...\n");
     return 2;
 }
 
@@ -653,6 +713,7 @@ int main(int argc, char** argv) {
     std::string mode = argv[1];
     if (mode == "echo") return inside_echo();
     if (mode == "run") return inside_run(argc, argv);
+    if (mode == "echo-or-flood") return inside_echo_or_flood(argc, argv);
     if (mode != "session") return usage();
     Options o;
     int i = 2;
@@ -672,6 +733,8 @@ int main(int argc, char** argv) {
         else if (a == "--cycle-tabs") o.cycle_tabs = std::atoi(next().c_str());
         else if (a == "--fit") std::sscanf(next().c_str(), "%dx%d", &o.fit_cols, &o.fit_rows);
         else if (a == "--timeout") o.timeout = std::atof(next().c_str());
+        else if (a == "--others-first") o.others_first = true;
+        else if (a == "--flood-dir") o.flood_dir = next();
         else return usage();
     }
     for (; i < argc; ++i) o.argv.push_back(argv[i]);

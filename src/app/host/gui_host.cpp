@@ -408,7 +408,12 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
             glfwSwapBuffers(window);
             fence.after_swap();
             ++frames;
-            if (debug_frames) std::fprintf(stderr, "orvane-frame %llu\n", frames);
+            if (debug_frames) {
+                float area = 0;
+                for (const DamageRect& r : regions) area += r.area();
+                std::fprintf(stderr, "orvane-frame %llu redrawn %.0f of %.0f\n", frames,
+                             picture->kept() ? area : float(w) * float(h), float(w) * float(h));
+            }
         }
         pacer.finished(start, HostRepaintSink::now_ns());
 

@@ -55,11 +55,11 @@ private:
     ImDrawData data_;
 };
 
-// A screen of `rows` rows of 20 glyphs, 10 by 20 points each.
-std::vector<Quad> grid(int rows = 40) {
+// A screen of `rows` rows of `cols` glyphs, 10 by 20 points each.
+std::vector<Quad> grid(int rows = 40, int cols = 20) {
     std::vector<Quad> q;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 20; ++c) q.push_back({10.0f * c, 20.0f * r, 8, 16});
+        for (int c = 0; c < cols; ++c) q.push_back({10.0f * c, 20.0f * r, 8, 16});
     return q;
 }
 
@@ -132,15 +132,24 @@ TEST(FrameDamage, OnlyWhatChangedIsRepainted) {
 }
 
 TEST(FrameDamage, AScreenThatChangedWhollyIsRepaintedWholeAndInvalidateRepaintsEverything) {
-    const auto base = grid();
-    auto scrolled = base;
+    const auto full = grid(50, 100);
+    auto scrolled = full;
     for (auto& q : scrolled) q.col = 0xff123456;
-    auto d = damage_between(base, scrolled);
+    auto d = damage_between(full, scrolled);
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0].x0, 0);
     EXPECT_EQ(d[0].y0, 0);
     EXPECT_EQ(d[0].x1, 1000);
     EXPECT_EQ(d[0].y1, 1000);
+
+    // A small frame that changed wholly is still compared.
+    const auto base = grid();
+    auto recoloured = base;
+    for (auto& q : recoloured) q.col = 0xff123456;
+    d = damage_between(base, recoloured);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].x1, 198);
+    EXPECT_EQ(d[0].y1, 796);
 
     FrameDamage fd;
     Picture p(base);

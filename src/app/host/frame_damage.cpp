@@ -106,7 +106,10 @@ bool unpaired_bounds(const std::vector<DrawnTriangle>& before, const std::vector
     // a row, a badge that appears.
     constexpr std::size_t kLookahead = 24;
     const std::size_t n = before.size(), m = after.size();
-    const std::size_t give_up = std::max<std::size_t>(n, m) / 2 + 64;
+    // A frame that changed almost wholly is repainted whole: past this the
+    // search only costs time. The constant keeps a small frame (a still
+    // screen with pulsing badges) from giving up on a few hundred triangles.
+    const std::size_t give_up = std::max<std::size_t>(n, m) * 3 / 4 + 8192;
     std::size_t i = 0, j = 0;
     while (i < n && j < m) {
         if (before[i].digest == after[j].digest) {

@@ -296,7 +296,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
     unsigned long long frames = 0;
     FramePacer pacer;
     FrameFence fence;
-    std::optional<KeptPicture> picture(std::in_place);
+    std::optional<KeptPicture> picture(std::in_place, window);
     FrameDamage damage;
     bool fonts_changed = false;  // textures the last picture used hold other glyphs now
     Rgba last_clear{};
@@ -403,9 +403,11 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         if (picture->kept()) regions = damage.next(draw_data);
         const bool changed = !picture->kept() || !regions.empty();
         if (changed || callbacks.exposed) {
+            bool swap = changed ? picture->draw(draw_data, regions, clear) : false;
+            // A picture swapped in whole is shown whole already.
+            if (callbacks.exposed && !(changed && swap)) swap = picture->show_all() || swap;
             callbacks.exposed = false;
-            picture->draw(draw_data, regions, clear);
-            glfwSwapBuffers(window);
+            if (swap) glfwSwapBuffers(window);
             fence.after_swap();
             ++frames;
             if (debug_frames) {

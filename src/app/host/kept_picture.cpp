@@ -3,6 +3,11 @@
 // Framebuffer objects are OpenGL 3.0; Windows' own GL header stops at 1.1.
 #define GLFW_INCLUDE_GLEXT
 #include <GLFW/glfw3.h>
+#if defined(__linux__)
+#define GLFW_EXPOSE_NATIVE_X11
+#define GLFW_EXPOSE_NATIVE_GLX
+#include <GLFW/glfw3native.h>
+#endif
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
@@ -25,6 +30,16 @@ FboCalls& calls() {
     static FboCalls c;
     return c;
 }
+
+#if defined(__linux__)
+using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+CopySubBuffer copy_sub_buffer() {
+    static CopySubBuffer f = glfwExtensionSupported("GLX_MESA_copy_sub_buffer")
+                                 ? reinterpret_cast<CopySubBuffer>(glfwGetProcAddress("glXCopySubBufferMESA"))
+                                 : nullptr;
+    return f;
+}
+#endif
 
 template <class F>
 F load(const char* name) {
@@ -49,7 +64,10 @@ void draw_within(ImDrawData* data, const DamageRect& r) {
 
 }  // namespace
 
-KeptPicture::KeptPicture() {
+KeptPicture::KeptPicture(GLFWwindow* window) : window_(window) {
+#if defined(__linux__)
+    sub_buffer_ = copy_sub_buffer() != nullptr && glfwGetX11Display() && glfwGetGLXWindow(window);
+#endif
     FboCalls& c = calls();
     c.gen = load<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
     c.del = load<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
@@ -70,6 +88,13 @@ void KeptPicture::release() {
 }
 
 bool KeptPicture::ready(int width, int height) {
+    if (sub_buffer_) {
+        // A new size is a new back buffer.
+        const bool same = width == width_ && height == height_;
+        width_ = width;
+        height_ = height;
+        return same;
+    }
     if (!usable_) return false;
     if (fbo_ && width == width_ && height == height_) return true;
     release();
@@ -81,7 +106,9 @@ bool KeptPicture::ready(int width, int height) {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // In the byte order window surfaces use, so that the copy to the window
+    // can be a plain copy rather than a draw.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glBindTexture(GL_TEXTURE_2D, GLuint(last_texture));
     c.gen(1, &fbo_);
     c.bind(GL_FRAMEBUFFER, fbo_);
@@ -98,20 +125,42 @@ bool KeptPicture::ready(int width, int height) {
     return false;
 }
 
-void KeptPicture::draw(ImDrawData* data, const std::vector<DamageRect>& regions, Rgba clear) {
+void KeptPicture::show_region(int x0, int y0, int x1, int y1) {
+#if defined(__linux__)
+    copy_sub_buffer()(glfwGetX11Display(), glfwGetGLXWindow(window_), x0, height_ - y1, x1 - x0, y1 - y0);
+#else
+    (void)x0, (void)y0, (void)x1, (void)y1;
+#endif
+}
+
+bool KeptPicture::show_all() {
+    if (sub_buffer_) {
+        show_region(0, 0, width_, height_);
+        return false;
+    }
+    if (!fbo_) return false;
+    FboCalls& c = calls();
+    c.bind(GL_READ_FRAMEBUFFER, fbo_);
+    c.bind(GL_DRAW_FRAMEBUFFER, 0);
+    c.blit(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    c.bind(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
+bool KeptPicture::draw(ImDrawData* data, const std::vector<DamageRect>& regions, Rgba clear) {
     const int fbw = int(data->DisplaySize.x * data->FramebufferScale.x);
     const int fbh = int(data->DisplaySize.y * data->FramebufferScale.y);
     FboCalls& c = calls();
     // The framebuffer holds premultiplied colour, which is what the clear
     // colour already is.
     glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
-    if (!fbo_) {
+    if (!kept()) {
         glViewport(0, 0, fbw, fbh);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(data);
-        return;
+        return true;
     }
-    c.bind(GL_FRAMEBUFFER, fbo_);
+    if (fbo_) c.bind(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     const float sx = data->FramebufferScale.x, sy = data->FramebufferScale.y;
     for (const DamageRect& r : regions) {
@@ -125,11 +174,10 @@ void KeptPicture::draw(ImDrawData* data, const std::vector<DamageRect>& regions,
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
         draw_within(data, r);
+        if (sub_buffer_) show_region(x0, y0, x1, y1);
     }
-    c.bind(GL_READ_FRAMEBUFFER, fbo_);
-    c.bind(GL_DRAW_FRAMEBUFFER, 0);
-    c.blit(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    c.bind(GL_FRAMEBUFFER, 0);
+    if (sub_buffer_) return false;
+    return show_all();
 }
 
 }  // namespace orvane

@@ -360,6 +360,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
         if (callbacks.scale) {  // the window moved to a monitor of another scale
             apply_scale(window, imgui, options, *callbacks.scale);
             callbacks.scale.reset();
+            fonts_changed = true;  // glyphs baked again at the new scale
         }
         const float k = fonts::display_scale();
         int w, h;
@@ -413,8 +414,9 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
             if (debug_frames) {
                 float area = 0;
                 for (const DamageRect& r : regions) area += r.area();
+                const float whole = frame.width * frame.height;
                 std::fprintf(stderr, "orvane-frame %llu redrawn %.0f of %.0f\n", frames,
-                             picture->kept() ? area : float(w) * float(h), float(w) * float(h));
+                             picture->kept() ? area : whole, whole);
             }
         }
         pacer.finished(start, HostRepaintSink::now_ns());

@@ -356,7 +356,7 @@ bool AppRun::type(const std::string& text) const {
 bool AppRun::key(const std::string& chord) const { return focus() && xdotool({"key", "--", chord}); }
 
 bool AppRun::key_burst(const std::vector<std::string>& chords) const {
-    std::vector<std::string> args = {"key", "--delay", "0", "--"};
+    std::vector<std::string> args = {"key", "--delay", "4", "--"};
     args.insert(args.end(), chords.begin(), chords.end());
     return focus() && xdotool(args);
 }

@@ -129,8 +129,10 @@ public:
     bool focus() const;
     bool type(const std::string& text) const;    // xdotool type
     bool key(const std::string& chord) const;    // xdotool key, e.g. "ctrl+shift+t"
-    // The chords one right after the other, with no delay between them (as
-    // a remote desktop or a loaded machine delivers keys).
+    // The chords a few milliseconds apart, each pressed and released at once,
+    // faster than frames (as a remote desktop or a loaded machine delivers
+    // keys). GLFW drops a second press of a key that carries the same X time
+    // stamp, so the chords are not sent within one millisecond.
     bool key_burst(const std::vector<std::string>& chords) const;
     bool click(int x, int y, int button = 1) const;  // window coordinates
     bool move_mouse(int x, int y) const;

@@ -18,6 +18,22 @@ namespace {
 const e2e::Pixel kAccent{0x00, 0xe5, 0xff};      // the sidebar title
 const e2e::Pixel kForeground{0xe4, 0xe7, 0xff};  // the terminal's text
 
+// The runs of screen rows (top, bottom + 1) between x0 and x1 and above
+// y1 that hold pixels near `c`.
+std::vector<std::pair<int, int>> rows_of(const e2e::Screenshot& s, e2e::Pixel c, int x0, int x1, int y1) {
+    std::vector<std::pair<int, int>> runs;
+    int start = -1;
+    for (int y = 0; y <= y1; ++y) {
+        const bool on = y < y1 && s.count_near(c, 40, x0, y, x1, y + 1) > 0;
+        if (on && start < 0) start = y;
+        if (!on && start >= 0) {
+            runs.emplace_back(start, y);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
 struct Measured {
     int window_width = 0;
     e2e::Screenshot::Box title;  // the title's accent pixels in the header
@@ -61,9 +77,12 @@ std::optional<Measured> run_at(int dpi, std::string& why) {
     }
     app.type("echo MMMMMMMM");
     app.key("Return");
+    // The command's line and the line of capitals it printed below it (the
+    // terminal runs from 218 points, past the 210-point sidebar, to the
+    // right panel at 1000).
     const bool typed = app.wait_for_screen(
-        [&](const e2e::Screenshot& s) { return s.count_near(kForeground, 40, 300 * k, 0, s.width, 200 * k) > 40 * k * k; },
-        30s, &shot);
+        [&](const e2e::Screenshot& s) { return rows_of(s, kForeground, 224 * k, 900 * k, 100 * k).size() >= 2; }, 30s,
+        &shot);
     shot.save_png(app.home() / ("scale-" + std::to_string(dpi) + ".png"));
     if (!typed) {
         why = "the typed line is not drawn at " + std::to_string(dpi) + " dpi";
@@ -71,8 +90,9 @@ std::optional<Measured> run_at(int dpi, std::string& why) {
     }
     m.window_width = shot.width;
     m.title = shot.box_near(kAccent, 60, 0, 0, 200 * k, 40 * k);
-    // The prompt's first line: the command and its echo sit in the top rows.
-    m.text = shot.box_near(kForeground, 40, 300 * k, 0, shot.width, 60 * k);
+    // The printed line of capitals: the second run of rows.
+    const auto rows = rows_of(shot, kForeground, 224 * k, 900 * k, 100 * k);
+    m.text = shot.box_near(kForeground, 40, 224 * k, rows[1].first, 900 * k, rows[1].second);
     app.close_window();
     app.wait_exit();
     return m;

@@ -2,7 +2,9 @@
 ; the user's own folders and registry. makensis gets VERSION, EXE (the signed
 ; orvane.exe), ICON, OUTFILE and, to sign the installer and the uninstaller
 ; it writes, SIGN (a command that signs the file given as its argument).
-Unicode true
+; A 64-bit installer for the 64-bit program (and for a Wine prefix without
+; 32-bit support).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma

@@ -208,7 +208,10 @@ TEST(Pty, TheChildDoesNotWriteToThisProgramsRedirectedOutput) {
     EXPECT_TRUE(s.child->exit_status());
     ::CloseHandle(redirected);
     EXPECT_EQ(fs::file_size(file), 0u) << "the child wrote to the redirected output";
-    if (console_output_reaches_us()) EXPECT_NE(seen.find("redirected-marker"), std::string::npos) << seen;
+    // Under Wine (started without the flag, see child_start.cpp) the child
+    // of a redirected program shows nothing in its console either.
+    if (console_output_reaches_us() && !wine())
+        EXPECT_NE(seen.find("redirected-marker"), std::string::npos) << seen;
     s.child->kill();
     std::error_code ec;
     fs::remove(file, ec);  // Wine's console host may still hold it a moment

@@ -187,6 +187,9 @@ TEST(BaseEnvironment, SystemThenUserWithThePathsJoined) {
 // hand those handles to the console's child, which would write there
 // instead of to its console: the tab would stay blank.
 TEST(Pty, TheChildDoesNotWriteToThisProgramsRedirectedOutput) {
+    if (wine())
+        GTEST_SKIP() << "Wine's console host gives a child started with null handles none of its own, and one "
+                        "started without them this program's redirected ones: only Windows can pass";
     const fs::path file = fs::temp_directory_path() / ("orvane-redirected-" + std::to_string(::GetCurrentProcessId()));
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE redirected = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
@@ -208,9 +211,7 @@ TEST(Pty, TheChildDoesNotWriteToThisProgramsRedirectedOutput) {
     EXPECT_TRUE(s.child->exit_status());
     ::CloseHandle(redirected);
     EXPECT_EQ(fs::file_size(file), 0u) << "the child wrote to the redirected output";
-    // Under Wine (started without the flag, see child_start.cpp) the child
-    // of a redirected program shows nothing in its console either.
-    if (console_output_reaches_us() && !wine())
+    if (console_output_reaches_us())
         EXPECT_NE(seen.find("redirected-marker"), std::string::npos) << seen;
     s.child->kill();
     std::error_code ec;

@@ -72,9 +72,10 @@ protected:
         return f;
     }
 
-    // One whole frame with these input events.
-    Frame run(platform::InputEvents input = {}, Instant now = {}) {
-        Frame f = frame_at(now == Instant{} ? t0 + std::chrono::seconds(1) : now);
+    // One whole frame with these input events, a second after start unless
+    // `now` is given.
+    Frame run(platform::InputEvents input = {}, std::optional<Instant> now = std::nullopt) {
+        Frame f = frame_at(now ? *now : t0 + std::chrono::seconds(1));
         f.input = std::move(input);
         return run_frame(std::move(f));
     }
@@ -85,7 +86,9 @@ protected:
         return in;
     }
 
-    const Instant t0 = Instant{} + std::chrono::seconds(1000);
+    // The clock's real now: whatever the machine's uptime, every instant a
+    // test builds from it is one the clock has reached or will reach.
+    const Instant t0 = Clock::now();
     TempDir home_{"orvane-app"};
     std::optional<std::string> start_folder_;
     bool create_in_setup_ = true;

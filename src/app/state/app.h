@@ -103,6 +103,9 @@ public:
     // and not to the tab (the terminal is drawn before the window).
     bool diff_window_focused = false;
     std::optional<Toast> toast;               // the notice on screen
+    // The time of the frame being run (before the first, the creation's):
+    // a toast posted during a frame starts then, on the frame's clock.
+    Instant frame_now{};
     std::optional<PendingFileDialog> file_dialog;
     // Shows the dialog on its thread: the desktop's own unless set (tests set it).
     FileDialogRunner file_dialog_runner;
@@ -292,7 +295,7 @@ public:
     // Takes the tab out of the list and releases it, keeping active_tab and
     // the rename field consistent while tabs remain.
     void remove_tab(std::size_t index);
-    // Makes the text the one notice on screen, from now.
+    // Makes the text the one notice on screen, from the frame's time.
     void show_toast(std::string text);
     // Records the open tabs' folders and active_tab into config; marks the
     // configuration dirty when they changed.

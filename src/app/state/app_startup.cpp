@@ -9,6 +9,7 @@ std::unique_ptr<App> App::create(CreationContext& ctx, std::optional<std::string
     auto app = std::make_unique<App>();
     App& a = *app;
     a.repaint = ctx.repaint;
+    a.frame_now = ctx.now;
 
     std::optional<std::string> load_message = a.startup_load_config();
     std::optional<std::string> font_message = a.startup_fonts(ctx);

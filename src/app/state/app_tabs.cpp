@@ -141,7 +141,7 @@ void App::close_tab(Frame& frame, std::size_t index) {
     }
 }
 
-void App::show_toast(std::string text) { toast = Toast{std::move(text), Clock::now()}; }
+void App::show_toast(std::string text) { toast = Toast{std::move(text), frame_now}; }
 
 void App::snapshot_session(Instant now) {
     std::vector<std::string> folders;

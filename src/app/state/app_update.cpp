@@ -7,6 +7,7 @@
 namespace orvane {
 
 void App::update(Frame& frame) {
+    frame_now = frame.now;
     update_backdrop(frame);
     update_focus(frame);
     update_tab_statuses(frame);

@@ -17,13 +17,17 @@ void count_wake() { g_wakes.fetch_add(1); }
 TEST(RepaintSink, KeepsTheEarliestRequestAndConsumesOnlyWhatIsDue) {
     HostRepaintSink sink(count_wake);
     EXPECT_EQ(sink.deadline(), HostRepaintSink::kNoDeadline);
-    const auto t = HostRepaintSink::now_ns();
+    // The sink reads the steady clock itself: the deadline is bounded by
+    // readings taken around the requests, however long they took.
+    const auto before = HostRepaintSink::now_ns();
     sink.request_repaint(250ms);
+    const auto between = HostRepaintSink::now_ns();
     sink.request_repaint(40ms);
+    const auto after = HostRepaintSink::now_ns();
     sink.request_repaint(550ms);  // later than the pending one: folded in
     const auto d = sink.deadline();
-    EXPECT_GE(d, t + 40'000'000);
-    EXPECT_LT(d, t + 250'000'000);
+    EXPECT_GE(d, between + 40'000'000);
+    EXPECT_LE(d, after + 40'000'000);
     EXPECT_FALSE(sink.take_due(d - 1));
     EXPECT_EQ(sink.deadline(), d);
     EXPECT_TRUE(sink.take_due(d));

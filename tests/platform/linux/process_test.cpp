@@ -14,8 +14,11 @@
 using namespace orvane::platform;
 
 TEST(RunProcess, CapturesOutputErrorAndExitCode) {
-    auto r = run_process({"sh", "-c", "printf out; printf err >&2; exit 3"});
+    // A bound long past any load: a child that never lets go of its pipes
+    // fails here with what it wrote instead of hanging the run.
+    auto r = run_process({"sh", "-c", "printf out; printf err >&2; exit 3"}, {.timeout = std::chrono::seconds(60)});
     ASSERT_TRUE(r.started) << r.error;
+    EXPECT_FALSE(r.timed_out) << "out: " << r.out << " err: " << r.err;
     EXPECT_EQ(r.out, "out");
     EXPECT_EQ(r.err, "err");
     EXPECT_EQ(r.exit_code, 3);

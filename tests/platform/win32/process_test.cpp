@@ -61,8 +61,12 @@ TEST(CommandLine, BatchFilesRefuseWhatTheirProcessorWouldAct) {
 }
 
 TEST(RunProcess, CapturesOutputErrorAndExitCode) {
-    auto r = run_process({"cmd.exe", "/c", "echo", "out", "&", "echo", "err", "1>&2", "&", "exit", "3"});
+    // A bound long past any load: a child that never lets go of its pipes
+    // fails here with what it wrote instead of hanging the run.
+    auto r = run_process({"cmd.exe", "/c", "echo", "out", "&", "echo", "err", "1>&2", "&", "exit", "3"},
+                         {.timeout = std::chrono::seconds(60)});
     ASSERT_TRUE(r.started) << r.error;
+    EXPECT_FALSE(r.timed_out) << "out: " << r.out << " err: " << r.err;
     EXPECT_EQ(r.out, "out \r\n");
     EXPECT_EQ(r.err.substr(0, 3), "err");  // cmd.exe pads a redirected echo with blanks
     EXPECT_EQ(r.exit_code, 3);

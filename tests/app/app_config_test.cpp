@@ -63,7 +63,8 @@ TEST_F(AppConfig, NewerFileIsBackedUpAnnouncedAndLeftAlone) {
         << app->toast->text;
     app->on_exit();
     EXPECT_EQ(test::file_text(file_), newer);
-    EXPECT_EQ(app->toast->text.rfind("Config not saved: file on disk unreadable by this version (", 0), 0u)
+    // The refusal joins the load message while that shows, or replaces it.
+    EXPECT_NE(app->toast->text.find("Config not saved: file on disk unreadable by this version ("), std::string::npos)
         << app->toast->text;
 }
 

@@ -153,11 +153,12 @@ TEST_F(AppTabs, ABadShellShowsTheToastAndAddsNoTab) {
 TEST_F(AppTabs, ANewToastReplacesTheOldAndRestartsItsClock) {
     create();
     app->show_toast("first");
-    const Instant first_at = app->toast->shown_at;
-    std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(app->toast->shown_at, t0);
+    // Posted after a frame, a toast starts at that frame's time.
+    run({}, t0 + std::chrono::seconds(2));
     app->show_toast("second");
     EXPECT_EQ(app->toast->text, "second");
-    EXPECT_GT(app->toast->shown_at, first_at);
+    EXPECT_EQ(app->toast->shown_at, t0 + std::chrono::seconds(2));
 }
 
 TEST_F(AppTabs, ClosingATabDeletesItsHookStateFile) {

@@ -12,15 +12,13 @@ namespace mods = platform::mods;
 
 bool ctrl_and_alt(int m) { return (m & mods::Control) && (m & mods::Alt); }
 
-std::string paste_text(const KeyboardContext& ctx) {
-    if (!ctx.clipboard) return {};
-    auto text = ctx.clipboard->text();
-    if (!text) return {};
-    return paste_bytes(*text, ctx.bracketed_paste);
+// A paste goes out as its pieces, each its own buffer.
+void paste_text(std::string_view text, const KeyboardContext& ctx, std::vector<std::string>& out) {
+    paste_pieces(text, ctx.bracketed_paste, [&](std::string piece) { out.push_back(std::move(piece)); });
 }
 
-// The bytes of one key press or repeat.
-std::string key_event_bytes(const platform::InputEvent& e, const KeyboardContext& ctx) {
+// The bytes of one key press or repeat; a paste's pieces go to out.
+std::string key_event_bytes(const platform::InputEvent& e, const KeyboardContext& ctx, std::vector<std::string>& out) {
     const int m = e.mods;
     const bool ctrl = m & mods::Control, shift = m & mods::Shift;
     const int key = ctrl ? layout_key(e, ctx) : e.key;
@@ -28,7 +26,11 @@ std::string key_event_bytes(const platform::InputEvent& e, const KeyboardContext
         if (ctx.copy_selection) ctx.copy_selection();
         return {};
     }
-    if (ctrl && shift && key == keys::letter('v')) return paste_text(ctx);
+    if (ctrl && shift && key == keys::letter('v')) {
+        if (!ctx.clipboard) return {};
+        if (auto text = ctx.clipboard->text()) paste_text(*text, ctx, out);
+        return {};
+    }
     if (ctrl && !shift && key == keys::letter('c')) {  // the copy command
         if (ctx.copy_selection && ctx.copy_selection()) return {};
         return "\x03";
@@ -36,7 +38,10 @@ std::string key_event_bytes(const platform::InputEvent& e, const KeyboardContext
     if (ctrl && !shift && key == keys::letter('x')) return "\x18";  // cut: nothing is copied
     if (ctrl && !shift && key == keys::letter('v')) {  // the paste command
         if (!ctx.clipboard) return {};
-        if (auto text = ctx.clipboard->text(); text && !text->empty()) return paste_bytes(*text, ctx.bracketed_paste);
+        if (auto text = ctx.clipboard->text(); text && !text->empty()) {
+            paste_text(*text, ctx, out);
+            return {};
+        }
         // Alt+V makes Claude Code read the image from the clipboard itself.
         if (ctx.claude_running && ctx.clipboard->has_image()) return "\x1bv";
         return {};
@@ -76,7 +81,7 @@ std::vector<std::string> keyboard_bytes(platform::InputEvents& input, const Keyb
             // follows with a character wrote that character, which is typed.
             const bool writes_text = ctrl_and_alt(e.mods) && i + 1 < events.size() &&
                                      events[i + 1].kind == platform::InputKind::Text && !events[i + 1].taken;
-            if (!writes_text) bytes = key_event_bytes(e, ctx);
+            if (!writes_text) bytes = key_event_bytes(e, ctx, out);
             // The keypad's operators also come as characters; in application
             // keypad mode their sequence stands in for the character.
             if (application_keypad_key(e.key, e.mods, ctx.application_keypad) && i + 1 < events.size() &&

@@ -32,7 +32,8 @@ struct KeyboardContext {
 int layout_key(const platform::InputEvent& e, const KeyboardContext& ctx);
 
 // Takes every untaken key press or repeat and text event and returns the
-// buffers to write, one per event that produced bytes:
+// buffers to write, one per event that produced bytes (a paste gives one
+// per piece, paste_pieces):
 //   Ctrl+C          copy the selection, or 03 when nothing was copied
 //   Ctrl+X          18
 //   Ctrl+V          the clipboard's text as a paste; with only an image on

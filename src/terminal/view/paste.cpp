@@ -1,27 +1,58 @@
 #include "terminal/view/paste.h"
 
-namespace orvane::view {
+#include <algorithm>
 
-std::string paste_bytes(std::string_view text, bool bracketed) {
+namespace orvane::view {
+namespace {
+constexpr std::string_view kStart = "\x1b[200~";
+constexpr std::string_view kEnd = "\x1b[201~";
+}  // namespace
+
+void paste_pieces(std::string_view text, bool bracketed, const std::function<void(std::string)>& piece) {
     std::string out;
-    out.reserve(text.size() + 12);
+    out.reserve(std::min(text.size() + kStart.size() + kEnd.size(), kPastePieceBytes));
+    if (bracketed) out += kStart;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             out += '\r';
             ++i;
-        } else if (c == '\n') {
+        } else if (c == '\n' || c == '\r') {
             out += '\r';
+        } else if (c == '\t') {
+            out += '\t';
+        } else if (c == 0x1b && bracketed && text.substr(i).starts_with(kEnd)) {
+            i += kEnd.size() - 1;  // no ESC survives, so no marker can form again
+        } else if (c < 0x20 || c == 0x7f) {
+            out += ' ';
+        } else if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0 &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+            out += ' ';  // U+0080..U+009F: 8-bit CSI, OSC, ST and the rest
+            ++i;
         } else {
-            out += c;
+            out += static_cast<char>(c);
+        }
+        if (out.size() >= kPastePieceBytes) {
+            piece(std::move(out));
+            out.clear();
+            out.reserve(kPastePieceBytes);
         }
     }
-    if (!bracketed) return out;
-    static constexpr std::string_view end_marker = "\x1b[201~";
-    // Removing one marker can join the pieces around it into a new one, so
-    // repeat until none is left.
-    for (std::size_t at; (at = out.find(end_marker)) != std::string::npos;) out.erase(at, end_marker.size());
-    return "\x1b[200~" + out + std::string(end_marker);
+    if (bracketed) {
+        // The end marker never splits: a piece that would overflow goes first.
+        if (out.size() + kEnd.size() > kPastePieceBytes) {
+            piece(std::move(out));
+            out.clear();
+        }
+        out += kEnd;
+    }
+    if (!out.empty()) piece(std::move(out));
+}
+
+std::string paste_bytes(std::string_view text, bool bracketed) {
+    std::string all;
+    paste_pieces(text, bracketed, [&](std::string p) { all += p; });
+    return all;
 }
 
 }  // namespace orvane::view

@@ -75,7 +75,16 @@ void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
     // A full-screen program reads keys at once: nothing waits at a prompt;
     // Claude Code's prompt on the alternate screen is one that waits.
     const Unsent unsent = modes.alt_screen && !ctx.claude_running ? Unsent::Consumed : Unsent::Counted;
-    for (auto& b : pending) write_to_tab(ctx.tab, std::move(b), unsent);
+    // The pieces after a bracketed paste's first are the same paste, which
+    // counts as one character.
+    static constexpr std::string_view kStart = "\x1b[200~", kEnd = "\x1b[201~";
+    bool in_paste = false;
+    for (auto& b : pending) {
+        const bool starts = !in_paste && b.starts_with(kStart);
+        const bool continued = in_paste;
+        in_paste = (starts || in_paste) && !b.ends_with(kEnd);
+        write_to_tab(ctx.tab, std::move(b), continued ? Unsent::Consumed : unsent);
+    }
 }
 
 void view_wheel_step(TerminalViewContext& ctx, float ch, const term::Modes& modes) {
@@ -159,7 +168,11 @@ void mouse_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid
     if (secondary && !copy_selection(ctx.tab, ctx.clipboard) && ctx.clipboard) {
         if (auto text = ctx.clipboard->text()) {
             bool bracketed = ctx.tab.terminal->lock()->modes().bracketed_paste;
-            write_to_tab(ctx.tab, paste_bytes(*text, bracketed));
+            bool first = true;
+            paste_pieces(*text, bracketed, [&](std::string piece) {
+                write_to_tab(ctx.tab, std::move(piece), first || !bracketed ? Unsent::Counted : Unsent::Consumed);
+                first = false;
+            });
         }
     }
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);

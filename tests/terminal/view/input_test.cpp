@@ -227,6 +227,54 @@ TEST(PasteBytes, LineEndsAndBrackets) {
     for (const auto& c : cases) EXPECT_EQ(paste_bytes(c.text, c.bracketed), c.bytes);
 }
 
+// Pasted control characters would reach the line discipline (^C, ^Z, ^\
+// signal the shell at once) or the shell's key bindings (ESC): only TAB and
+// CR survive, every other C0 control, DEL and each UTF-8 C1 control becomes
+// a blank, in both modes.
+TEST(PasteBytes, ControlsBecomeBlanks) {
+    struct Case {
+        std::string text;
+        std::string plain;  // without bracketed paste; with it, the same between the markers
+    } cases[] = {
+        {"echo SAFE\x03    touch M\n", "echo SAFE     touch M\r"},
+        {"echo SAFE\x1a    touch M\n", "echo SAFE     touch M\r"},
+        {"echo SAFE\x1c    touch M\n", "echo SAFE     touch M\r"},
+        {"p\x1b[201~q", "p [201~q"},
+        {std::string("a\tb\x7f\x00\x04\x15\x17\x08\x0b\x0c\x1f", 12), "a\tb" + std::string(9, ' ')},
+        {"\xc2\x9b" "31m\xc2\x9dx\xc2\x80\xc2\x9f", " 31m x  "},
+        // Printable characters beyond ASCII stay as they are, U+00A0 too.
+        {"\xc2\xa0\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80", "\xc2\xa0\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(paste_bytes(c.text, false), c.plain);
+        std::string bracketed = c.plain;
+        if (c.text == "p\x1b[201~q") bracketed = "pq";  // the end marker is removed, not blanked
+        EXPECT_EQ(paste_bytes(c.text, true), "\x1b[200~" + bracketed + "\x1b[201~");
+    }
+}
+
+// A large paste goes out in bounded pieces whose concatenation is the paste;
+// only the first starts the bracketed paste and only the last ends it.
+TEST(PasteBytes, LargePastesGoInPieces) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "line\x03\n";
+    for (bool bracketed : {false, true}) {
+        std::vector<std::string> pieces;
+        paste_pieces(text, bracketed, [&](std::string p) { pieces.push_back(std::move(p)); });
+        ASSERT_GT(pieces.size(), 3u);
+        std::string joined;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_LE(pieces[i].size(), kPastePieceBytes);
+            EXPECT_EQ(pieces[i].starts_with("\x1b[200~"), bracketed && i == 0);
+            EXPECT_EQ(pieces[i].ends_with("\x1b[201~"), bracketed && i + 1 == pieces.size());
+            joined += pieces[i];
+        }
+        EXPECT_EQ(joined, paste_bytes(text, bracketed));
+        EXPECT_EQ(joined.find('\x03'), std::string::npos);
+    }
+}
+
 TEST(Links, TokenRule) {
     struct Case {
         std::u32string row;

@@ -5,17 +5,17 @@
 # the Windows cross-build with its Wine test stage.
 set -e
 # Build: compiler, CMake and the libraries; run: the fonts it embeds or falls
-# back to, git for the git panel, curl for update checks, zenity for file
-# dialogs and xdg-open for links.
+# back to, git for the git panel, curl for update checks, gpgv for the
+# installer's signature check, zenity for file dialogs and xdg-open for links.
 PROGRAM="cmake g++ pkg-config libimgui-dev libglfw3-dev libfreetype-dev libfontconfig-dev
 libgl-dev libx11-dev libtomlplusplus-dev nlohmann-json3-dev libicu-dev
-fonts-jetbrains-mono fonts-symbola git curl zenity xdg-utils procps"
+fonts-jetbrains-mono fonts-symbola git curl gpgv zenity xdg-utils procps"
 TESTS="libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
 xvfb xdotool x11-utils xclip imagemagick xcompmgr tmux
 clang libclang-rt-14-dev bash zsh nodejs
 libxtst-dev libxdamage-dev stterm alacritty python3
-g++-mingw-w64-x86-64-posix wine wine64 debian-archive-keyring nsis osslsigncode openssl"
+g++-mingw-w64-x86-64-posix wine wine64 debian-archive-keyring nsis osslsigncode openssl gpg gpg-agent"
 case "${1:-all}" in
   program) PACKAGES="$PROGRAM" ;;
   all) PACKAGES="$PROGRAM $TESTS" ;;

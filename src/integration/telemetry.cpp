@@ -73,8 +73,11 @@ std::optional<TelemetryIds> make_telemetry_ids(const std::filesystem::path& conf
 
 void post_usage_event(const std::string& base, const std::string& body, bool wait) {
     auto argv = platform::web_post_json_argv(base + "/api/telemetry/events", body);
-    if (wait)
-        (void)platform::run_process(argv);
+    if (wait) {
+        platform::ProcessOptions o;
+        o.output_limit = platform::kWebOutputLimit;
+        (void)platform::run_process(argv, o);
+    }
     else
         (void)platform::spawn_detached(argv);
 }

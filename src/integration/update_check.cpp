@@ -19,8 +19,32 @@ namespace {
 
 using nlohmann::json;
 
+// Deeper nesting than any reply of the service has is refused before it is
+// parsed, so a hostile reply cannot make the parsed tree large or deep.
+constexpr int kMaxJsonDepth = 16;
+
+bool nesting_within(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 // Parses one JSON value, refusing an object that names a key twice.
 std::optional<json> parse_strict(const std::string& text) {
+    if (text.size() > platform::kWebReplyLimit || !nesting_within(text, kMaxJsonDepth)) return std::nullopt;
     std::vector<std::vector<std::string>> keys;  // per open object
     bool duplicate = false;
     auto cb = [&](int, json::parse_event_t ev, json& parsed) {
@@ -92,7 +116,9 @@ std::string update_check_url(const std::string& base) {
 
 void run_one_update_check(const UpdateInfoShare& share, const platform::Repaint& repaint,
                           const std::string& base) {
-    auto result = platform::run_process(platform::web_get_argv(update_check_url(base)));
+    platform::ProcessOptions o;
+    o.output_limit = platform::kWebOutputLimit;
+    auto result = platform::run_process(platform::web_get_argv(update_check_url(base)), o);
     if (!result.success()) return;
     auto info = parse_check_response(result.out);
     if (!info) return;

@@ -29,6 +29,10 @@ struct ProcessOptions {
     // Called with the child's process id as soon as it runs (it leads a
     // process group of its own on Linux), so another thread can end it.
     std::function<void(int pid)> started;
+    // Most bytes kept of standard output and error together: a child that
+    // writes more is killed and its result marked over_limit, so a hostile
+    // peer behind it cannot make this process hold more than that.
+    std::optional<std::size_t> output_limit;
 };
 
 struct ProcessResult {
@@ -36,9 +40,10 @@ struct ProcessResult {
     std::string error;          // why it could not be started
     int exit_code = -1;         // -1 when it was killed (a signal, the time-out)
     bool timed_out = false;
+    bool over_limit = false;    // it wrote more than output_limit and was killed
     std::string out;            // standard output
     std::string err;            // standard error
-    bool success() const { return started && !timed_out && exit_code == 0; }
+    bool success() const { return started && !timed_out && !over_limit && exit_code == 0; }
 };
 
 // Where a program name leads: itself when it holds a folder separator, else

@@ -43,6 +43,19 @@ TEST(CheckResponse, FormsAndMatching) {
     for (const auto& c : cases) EXPECT_EQ(parse_check_response(c.body), c.want) << c.body;
 }
 
+// Nesting deeper than a reply of the service has, or a reply larger than
+// the check reads, is refused; brackets inside strings are only text.
+TEST(CheckResponse, DeepOrHugeRepliesAreRefused) {
+    const std::string release = R"({"version":"1","notes":"[[[[[[[[[[[[[[[[[[[[{{{{\\\"[","extra":[[[[1]]]],"assets":[)" + kAsset + "]}";
+    EXPECT_EQ(parse_check_response(reply(release)), (UpdateInfo{"1", "[[[[[[[[[[[[[[[[[[[[{{{{\\\"["}));
+    EXPECT_EQ(parse_check_response(reply(R"({"version":"1","extra":)" + std::string(17, '[') + std::string(17, ']') +
+                                         R"(,"assets":[)" + kAsset + "]}")),
+              std::nullopt);
+    EXPECT_EQ(parse_check_response(reply(R"({"version":"1","notes":")" + std::string(300 * 1024, 'n') +
+                                         R"(","assets":[)" + kAsset + "]}")),
+              std::nullopt);
+}
+
 TEST(CheckResponse, InvalidUtf8InNotesIsReplaced) {
     auto info = parse_check_response(reply("{\"version\":\"1\",\"notes\":\"a\xff" "b\",\"assets\":[" + kAsset + "]}"));
     ASSERT_TRUE(info);

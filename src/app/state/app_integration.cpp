@@ -72,11 +72,17 @@ std::optional<ui::ReleaseBadge> App::release_badge() const {
 }
 
 void App::install_latest_release() {
+    // A command that cannot succeed is not typed, and no "Installing" shows for it.
+    const InstallerSigner signer = installer_signer();
+    if (auto why = install_blocker(signer)) {
+        show_toast("⬆ Cannot install the update: " + *why);
+        return;
+    }
     const std::size_t before = tabs.size();
     spawn_tab(default_start_folder());
     if (tabs.size() == before) return;
     active_tab = tabs.size() - 1;
-    write_to_tab(tabs.back(), install_command(update_service_base(), installer_signer()));
+    write_to_tab(tabs.back(), install_command(update_service_base(), signer));
     show_toast("⬆ Installing the latest orvane · restart orvane when it finishes");
 }
 

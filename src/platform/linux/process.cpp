@@ -209,6 +209,12 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         };
         drain(idx_out, c.out_fd, r.out);
         drain(idx_err, c.err_fd, r.err);
+        if (opts.output_limit && r.out.size() + r.err.size() > *opts.output_limit) {
+            r.over_limit = true;
+            r.out.clear();
+            r.err.clear();
+            break;
+        }
         if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t w = ::write(c.in_fd, to_write.data(), to_write.size());
             if (w > 0) to_write.remove_prefix(static_cast<size_t>(w));
@@ -220,7 +226,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     }
     for (int fd : {c.in_fd, c.out_fd, c.err_fd})
         if (fd >= 0) ::close(fd);
-    if (r.timed_out) ::kill(-c.pid, SIGKILL);
+    if (r.timed_out || r.over_limit) ::kill(-c.pid, SIGKILL);
     int status = 0;
     pid_t w;
     do w = ::waitpid(c.pid, &status, 0);

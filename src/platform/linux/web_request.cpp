@@ -5,14 +5,14 @@ namespace orvane::platform {
 namespace {
 // -q first: no ~/.curlrc changes what the request does.
 std::vector<std::string> curl_argv() {
-    return {"curl", "-q", "--silent", "--show-error", "--fail", "--location", "--max-redirs", "5",
-            "--max-time", std::to_string(kWebRequestTimeout.count())};
+    return {"curl", "-q", "--silent", "--show-error", "--fail", "--max-time", std::to_string(kWebRequestTimeout.count()),
+            "--max-filesize", std::to_string(kWebReplyLimit)};
 }
 }  // namespace
 
 std::vector<std::string> web_get_argv(const std::string& url) {
     auto argv = curl_argv();
-    argv.insert(argv.end(), {"--url", url});
+    argv.insert(argv.end(), {"--location", "--max-redirs", "5", "--url", url});
     return argv;
 }
 

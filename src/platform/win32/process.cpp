@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/win32/child_start.h"
@@ -42,6 +43,8 @@ struct Collected {
     std::condition_variable done;
     int open = 2;
     std::string out, err;
+    std::optional<std::size_t> limit;
+    bool over_limit = false;
 };
 
 void read_until_end(HANDLE h, std::shared_ptr<Collected> c, bool is_err) {
@@ -50,6 +53,13 @@ void read_until_end(HANDLE h, std::shared_ptr<Collected> c, bool is_err) {
     while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) {
         std::lock_guard g(c->lock);
         (is_err ? c->err : c->out).append(buf, got);
+        if (c->limit && c->out.size() + c->err.size() > *c->limit) {
+            // Closing the pipe stops the child's writes; run_process ends it.
+            c->over_limit = true;
+            c->out.clear();
+            c->err.clear();
+            break;
+        }
     }
     ::CloseHandle(h);
     std::lock_guard g(c->lock);
@@ -100,6 +110,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     if (opts.started) opts.started(static_cast<int>(::GetProcessId(child->process)));
 
     auto collected = std::make_shared<Collected>();
+    collected->limit = opts.output_limit;
     try {
         std::thread(read_until_end, out[0], collected, false).detach();
         out[0] = nullptr;
@@ -157,6 +168,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
         std::lock_guard g(collected->lock);
         r.out = collected->out;
         r.err = collected->err;
+        r.over_limit = collected->over_limit;
     }
     ::CloseHandle(child->process);
     if (job) ::CloseHandle(job);

@@ -17,16 +17,16 @@ std::string common_switches() {
 }  // namespace
 
 std::vector<std::string> web_get_argv(const std::string& url) {
-    return powershell_argv("$ProgressPreference='SilentlyContinue'; "
-                           "(Invoke-WebRequest " + common_switches() + " -Uri " + powershell_single_quoted(url) +
-                           ").Content");
+    return powershell_argv(powershell_request_prelude() + "$r=Invoke-WebRequest " + common_switches() +
+                           " -Uri " + powershell_single_quoted(url) + "; "
+                           "if ($r.RawContentLength -gt " + std::to_string(kWebReplyLimit) + ") { exit 1 }; "
+                           "[Console]::Out.Write($r.Content)");
 }
 
 std::vector<std::string> web_post_json_argv(const std::string& url, const std::string& body) {
-    return powershell_argv("$ProgressPreference='SilentlyContinue'; "
-                           "Invoke-WebRequest " + common_switches() +
-                           " -Method Post -ContentType 'application/json' -Uri " + powershell_single_quoted(url) +
-                           " -Body " + powershell_single_quoted(body) + " | Out-Null");
+    return powershell_argv(powershell_request_prelude() + "Invoke-WebRequest " + common_switches() +
+                           " -MaximumRedirection 0 -Method Post -ContentType 'application/json' -Uri " +
+                           powershell_single_quoted(url) + " -Body " + powershell_single_quoted(body) + " | Out-Null");
 }
 
 }  // namespace orvane::platform

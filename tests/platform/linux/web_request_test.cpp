@@ -21,4 +21,13 @@ TEST(WebRequest, CurlArgumentVectorsCarryValuesAsSingleArguments) {
     auto mt = std::find(post.begin(), post.end(), "--max-time");
     ASSERT_NE(mt, post.end());
     EXPECT_EQ(*(mt + 1), "20");
+    // Replies are bounded; the body goes to the address given, never on to
+    // where a redirect points.
+    for (const auto* argv : {&get, &post}) {
+        auto mf = std::find(argv->begin(), argv->end(), "--max-filesize");
+        ASSERT_NE(mf, argv->end());
+        EXPECT_EQ(*(mf + 1), std::to_string(kWebReplyLimit));
+    }
+    EXPECT_NE(std::find(get.begin(), get.end(), "--location"), get.end());
+    EXPECT_EQ(std::find(post.begin(), post.end(), "--location"), post.end());
 }

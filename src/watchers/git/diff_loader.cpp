@@ -33,7 +33,7 @@ std::string file_diff_text(const std::string& folder, const std::string& status,
     if (untracked)
         args.insert(args.end(), {"diff", "--no-index", "--no-ext-diff", "--no-textconv", "--", "/dev/null", path});
     else
-        args.insert(args.end(), {"--literal-pathspecs", "diff", "HEAD", "--no-ext-diff", "--no-textconv", "--", path});
+        args.insert(args.end(), {"--literal-pathspecs", "diff", "HEAD", "--no-ext-diff", "--no-textconv", kIgnoreSubmoduleTrees, "--", path});
     auto r = run_git(top_folder, std::move(args), guard);
 
     // A diff between differing files exits 1 with output; any other exit

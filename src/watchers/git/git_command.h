@@ -18,6 +18,12 @@ namespace orvane {
 
 inline constexpr std::chrono::seconds git_timeout{30};
 
+// For status and diff: git never looks into a submodule's working tree,
+// whose own configuration (in .git/modules) could name commands the
+// overrides below never see; a submodule checked out at another commit than
+// the superproject records still shows as changed.
+inline constexpr const char* kIgnoreSubmoduleTrees = "--ignore-submodules=dirty";
+
 struct GitSetting {
     std::string key;
     std::string value;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_read.h"
 #include "platform/file_stamp.h"
 #include "platform/path_text.h"
 #include "platform/tree_stamp.h"
@@ -31,6 +32,57 @@ std::optional<std::string> git_top_folder(const std::string& folder) {
     for (fs::path dir = start;; dir = dir.parent_path()) {
         if (kind_of(dir / ".git") == fs::file_type::directory) return platform::path_to_utf8(dir);
         if (dir == dir.parent_path()) return std::nullopt;
+    }
+}
+
+namespace {
+
+// Regular, or absent; a link counts as what it names (HEAD may be one).
+bool regular_or_absent(const fs::path& p) {
+    std::error_code ec;
+    const auto t = fs::status(p, ec).type();
+    return absent(t) || t == fs::file_type::regular;
+}
+
+// The folder a ".git" file or "commondir" file names, relative to `base`.
+std::optional<fs::path> named_folder(const fs::path& file, const fs::path& base, std::string_view prefix) {
+    auto read = platform::read_regular_file(file, {4096, false});
+    if (!read.bytes || !read.bytes->starts_with(prefix)) return std::nullopt;
+    std::string rest = read.bytes->substr(prefix.size());
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.pop_back();
+    if (rest.empty()) return std::nullopt;
+    fs::path named = platform::path_from_utf8(rest);
+    return named.is_absolute() ? named : base / named;
+}
+
+bool git_folder_files_regular(const fs::path& git_dir) {
+    std::error_code ec;
+    if (fs::status(git_dir, ec).type() != fs::file_type::directory) return false;
+    for (const char* name : {"HEAD", "config", "index", "commondir"})
+        if (!regular_or_absent(git_dir / name)) return false;
+    if (kind_of(git_dir / "commondir") == fs::file_type::regular) {
+        auto common = named_folder(git_dir / "commondir", git_dir, "");
+        if (!common || fs::status(*common, ec).type() != fs::file_type::directory) return false;
+        for (const char* name : {"HEAD", "config"})
+            if (!regular_or_absent(*common / name)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool git_repository_files_regular(const std::string& folder) {
+    const fs::path start = platform::path_from_utf8(folder);
+    if (folder.empty() || !start.is_absolute()) return false;
+    for (fs::path dir = start;; dir = dir.parent_path()) {
+        const auto kind = kind_of(dir / ".git");
+        if (kind == fs::file_type::directory || kind == fs::file_type::symlink) return git_folder_files_regular(dir / ".git");
+        if (kind == fs::file_type::regular) {
+            auto named = named_folder(dir / ".git", dir, "gitdir: ");
+            return named && git_folder_files_regular(*named);
+        }
+        if (!absent(kind)) return false;
+        if (dir == dir.parent_path()) return true;
     }
 }
 

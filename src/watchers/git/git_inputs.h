@@ -26,6 +26,14 @@ std::optional<std::string> git_top_folder(const std::string& folder);
 // entry bound).
 std::optional<std::uint64_t> git_inputs_stamp(const std::string& folder, const std::set<std::string>& ignored);
 
+// Whether git may run for `folder` without waiting on a pipe or device: the
+// repository git would find there (through a ".git" folder, a link to one,
+// or a ".git" file naming one) has HEAD, config and index as regular files
+// where it has them at all, and so has the common folder a linked working
+// tree names. False also for a ".git" of any other kind. True outside any
+// repository.
+bool git_repository_files_regular(const std::string& folder);
+
 // The ignored files and whole ignored folders of the repository at `top`,
 // as git lists them (relative, "/"-separated).
 std::set<std::string> git_ignored_paths(const std::string& top);

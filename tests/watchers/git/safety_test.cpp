@@ -76,6 +76,36 @@ TEST(GitSafety, RepositoryCommandsNeverRun) {
         EXPECT_FALSE(fs::exists(h.marker(m))) << m;
 }
 
+// A submodule's own configuration (in the superproject's .git/modules) is
+// the repository's as well: its filter must not run when the watcher or the
+// diff loader looks at the superproject, while a submodule moved to another
+// commit still shows.
+TEST(GitSafety, SubmoduleCommandsNeverRun) {
+    ORVANE_SKIP_WITHOUT_GIT();
+    test::GitSandbox box;
+    const std::string lib = box.committed_repo("lib", {{"a.txt", "1\n"}});
+    const std::string repo = box.committed_repo("super", {{"f.txt", "1\n"}});
+    git(repo, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", lib, "sub"});
+    git(repo, {"commit", "-q", "-m", "sub"});
+    const std::string mark = box.root().string() + "/sub-filter-ran";
+    git(repo + "/sub", {"config", "filter.sm.clean", "touch " + mark + "; cat"});
+    write_file(repo + "/sub/.gitattributes", "* filter=sm\n");
+    git(repo + "/sub", {"commit", "-q", "-m", "two", "--allow-empty"});
+    write_file(repo + "/sub/a.txt", "2\n");
+    // Plain git runs the submodule's filter: the fixture is hostile.
+    platform::run_process({"git", "-C", repo, "status"});
+    ASSERT_TRUE(fs::exists(mark)) << "plain git did not run the submodule's filter";
+    fs::remove(mark);
+
+    auto s = compute_git_status(repo);
+    ASSERT_TRUE(s && s->is_repo);
+    ASSERT_EQ(s->files.size(), 1u);
+    EXPECT_EQ(s->files[0].path, "sub");
+    EXPECT_EQ(s->files[0].status, " M");
+    EXPECT_THAT(file_diff_text(repo, " M", "sub"), ::testing::HasSubstr("Subproject commit"));
+    EXPECT_FALSE(fs::exists(mark));
+}
+
 // The user's own filters still apply (Git LFS installs its filter in the
 // global configuration): one the repository redefines falls back to the
 // user's command, not to the repository's.

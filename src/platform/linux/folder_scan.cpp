@@ -7,9 +7,21 @@
 
 namespace orvane::platform {
 
+namespace {
+// The folder itself, opened only when it is no link.
+int open_folder(const std::filesystem::path& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+}  // namespace
+
 void scan_folder(const std::filesystem::path& folder, const std::function<EntryVerdict(const FolderEntry&)>& visit) {
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return;
+    const int fd = open_folder(folder);
+    if (fd < 0) return;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return;
+    }
     // Every entry is examined and removed relative to the open folder, so a
     // folder renamed or swapped meanwhile is never confused with its path.
     const int dir = ::dirfd(d);
@@ -25,6 +37,13 @@ void scan_folder(const std::filesystem::path& folder, const std::function<EntryV
         if (visit(entry) == EntryVerdict::Remove && entry.kind != EntryKind::Folder) ::unlinkat(dir, name, 0);
     }
     ::closedir(d);
+}
+
+void remove_folder_entry(const std::filesystem::path& folder, const std::string& name) {
+    const int fd = open_folder(folder);
+    if (fd < 0) return;
+    ::unlinkat(fd, name.c_str(), 0);
+    ::close(fd);
 }
 
 }  // namespace orvane::platform

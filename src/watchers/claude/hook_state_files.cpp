@@ -62,9 +62,22 @@ std::optional<std::filesystem::path> hook_state_folder() {
     return folders->data_local_dir / "claude";
 }
 
+namespace {
+
+// "{pid}-{counter}": the only names the hook command writes, so the only
+// ones ever deleted here, whatever else the folder holds.
+bool is_tab_id_name(std::string_view name) {
+    const auto dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size() || name.size() > 41) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (i != dash && (name[i] < '0' || name[i] > '9')) return false;
+    return true;
+}
+
+}  // namespace
+
 void remove_hook_state_file_in(const std::filesystem::path& folder, const std::string& tab_id) {
-    std::error_code ec;
-    std::filesystem::remove(folder / tab_id, ec);
+    if (is_tab_id_name(tab_id)) platform::remove_folder_entry(folder, tab_id);
 }
 
 void remove_hook_state_file(const std::string& tab_id) {
@@ -88,7 +101,7 @@ ClaudeStates read_hook_states(const std::filesystem::path& folder, FileTime now,
     platform::scan_folder(folder, [&](const platform::FolderEntry& e) {
         const FileTime written = file_time_from_ns(e.mtime_ns);
         if (hook_state_is_stale(static_cast<std::uint32_t>(written), static_cast<std::uint32_t>(written >> 32), now))
-            return platform::EntryVerdict::Remove;
+            return is_tab_id_name(e.name) ? platform::EntryVerdict::Remove : platform::EntryVerdict::Keep;
         if (oldest && (!*oldest || written < **oldest)) *oldest = written;
         // A dot name is the hook command's file on its way in, not a tab's.
         if (e.kind != platform::EntryKind::File || e.name.front() == '.') return platform::EntryVerdict::Keep;

@@ -87,6 +87,38 @@ TEST_F(HookStateFolder, AgesOutReadsWordsAndSkipsEverythingElse) {
     EXPECT_TRUE(read_hook_states(root / "missing", now).empty());
 }
 
+// The folder may be a link to one of the user's own folders: nothing in it
+// is read or deleted. In the real folder only names of the tab-id form
+// ("{pid}-{counter}") are ever deleted, however old the rest is.
+TEST_F(HookStateFolder, DeletesOnlyTabFilesAndNeverThroughALink) {
+    const FileTime now = fixed_now();
+    const fs::path users = root / "documents", dir = root / "claude";
+    fs::create_directories(users);
+    const char* names[] = {"7-1", "thesis.txt", "1-", "-1", "12-3-4", "x7-1"};
+    for (const char* n : names) {
+        write(users / n, "idle");
+        set_written(users / n, now - 30 * kDay);
+    }
+    if (!test::make_symlink(users, dir)) GTEST_SKIP() << "no symbolic link could be made here";
+    EXPECT_TRUE(read_hook_states(dir, now).empty());
+    remove_hook_state_file_in(dir, "7-1");
+    for (const char* n : names) EXPECT_TRUE(fs::exists(users / n)) << n << " was deleted through the link";
+
+    fs::remove(dir);
+    fs::create_directories(dir);
+    for (const char* n : names) {
+        write(dir / n, "idle");
+        set_written(dir / n, now - 30 * kDay);
+    }
+    read_hook_states(dir, now);
+    for (const char* n : names) EXPECT_EQ(fs::exists(dir / n), std::string(n) != "7-1") << n;
+    write(dir / "7-2", "idle");
+    remove_hook_state_file_in(dir, "7-2");
+    remove_hook_state_file_in(dir, "thesis.txt");
+    EXPECT_FALSE(fs::exists(dir / "7-2"));
+    EXPECT_TRUE(fs::exists(dir / "thesis.txt"));
+}
+
 TEST_F(HookStateFolder, ARepaintOnlyWhenTheMapChanges) {
     fs::path dir = root / "claude";
     auto states = make_shared_cell<ClaudeStates>({{"stale-entry", 0}});

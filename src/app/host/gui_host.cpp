@@ -3,6 +3,10 @@
 // The fence calls are OpenGL 3.2; Windows' own GL header stops at 1.1.
 #define GLFW_INCLUDE_GLEXT
 #include <GLFW/glfw3.h>
+#ifdef _WIN32
+#define GLFW_EXPOSE_NATIVE_WIN32
+#include <GLFW/glfw3native.h>
+#endif
 #include <imgui.h>
 #include <imgui_freetype.h>
 #include <backends/imgui_impl_glfw.h>
@@ -26,6 +30,7 @@
 #include "ui/widgets.h"
 #include "platform/ime_position.h"
 #include "platform/input_events.h"
+#include "platform/termination.h"
 
 namespace orvane {
 namespace {
@@ -281,6 +286,22 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
 
     std::unique_ptr<GuiApp> app = creation->take();
     creation.reset();
+    // The end of the program, once: the window goes at once; saving and
+    // ending the tabs follow. A request of the system to end (a signal, the
+    // session's end) comes here as a close that nothing cancels.
+    auto end_app = [&] {
+        if (!app) return;
+        glfwHideWindow(window);
+        app->on_exit();
+        app.reset();
+        platform::termination_handled();
+    };
+#ifdef _WIN32
+    void* native_window = glfwGetWin32Window(window);
+#else
+    void* native_window = nullptr;
+#endif
+    platform::watch_termination_requests(glfwPostEmptyEvent, native_window, end_app);
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     // Keys and characters reach the widgets through the feed, at most one
     // change of a key per frame, not straight from the window system.
@@ -337,6 +358,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
                 glfwPollEvents();
             }
         }
+        if (!app || platform::termination_requested()) break;
         const std::int64_t start = HostRepaintSink::now_ns();
         bool due = next_paced(start) <= start;
         if (due) sink->take_due(start);
@@ -436,10 +458,7 @@ std::optional<std::string> run_gui(const WindowOptions& options, const AppCreato
 
     fence.release();
     picture.reset();
-    // The window goes at once; saving and ending the tabs follow.
-    glfwHideWindow(window);
-    app->on_exit();
-    app.reset();
+    end_app();
     sink->shut_down();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "platform/process.h"
@@ -123,4 +125,39 @@ TEST(Window, ClosingWithSeveralTabsLeavesNoProcessBehind) {
     EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
     EXPECT_FALSE(app.any_process_left());
     EXPECT_EQ(escaped_sleeps(), 0u);
+}
+
+// The system's requests to end (a log-out's SIGHUP, a shut-down's SIGTERM,
+// Ctrl+C or Ctrl+\ where it was started) close the window as its close
+// button does, without asking: the tab opened just before is saved and no
+// process of any tab stays behind.
+TEST(Window, EndSignalsSaveAndLeaveNoProcessBehind) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(::strsignal(sig));
+        e2e::AppRun::Options o;
+        o.env = {{"SHELL", "/bin/bash"}, {"PS1", "$ "}};
+        e2e::AppRun app(*x, o);
+        ASSERT_TRUE(app.start());
+        ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
+        ASSERT_TRUE(app.focus());
+        ASSERT_TRUE(app.type("(sleep " + sleep_length() + " &)"));
+        ASSERT_TRUE(app.key("Return"));
+        for (int i = 0; i < 100 && escaped_sleeps() == 0; ++i) e2e::AppRun::sleep_for(100ms);
+        ASSERT_EQ(escaped_sleeps(), 1u);
+        ASSERT_TRUE(app.key("ctrl+shift+t"));
+        ASSERT_TRUE(app.wait_until_quiet(100ms, 30s));
+        ASSERT_EQ(::kill(app.pid(), sig), 0);
+        EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+        EXPECT_FALSE(app.any_process_left());
+        EXPECT_EQ(escaped_sleeps(), 0u);
+        std::ifstream in(app.config_home() / "orvane" / "config.toml");
+        const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t tabs = 0;
+        for (auto at = config.find("[[session]]"); at != std::string::npos; at = config.find("[[session]]", at + 1)) ++tabs;
+        EXPECT_EQ(tabs, 2u) << config;
+    }
 }

@@ -68,9 +68,16 @@ std::optional<std::string> write_config_file(const Config& config, const std::fi
 // "written by a newer orvane (config v{}, this build reads up to v{})".
 Parsed<Config> parse_config(std::string_view text);
 
+// The most lines a tab keeps above its screen, and the longest title (in
+// bytes of UTF-8): a file may ask for any number or any length.
+inline constexpr std::uint64_t kMaxScrollback = 100'000;
+inline constexpr std::size_t kMaxTitleBytes = 256;
+
 // Brings every number setting into the range the program works with: a
 // value outside it is clamped to the nearer end, a value that is not finite
-// becomes the default. Returns the corrected keys in field order.
+// becomes the default; a longer title is cut at a character's end. Returns
+// the corrected keys in field order, "scrollback" and "title" with their
+// bound ("scrollback (at most 100000)").
 std::vector<std::string> correct_config_values(Config& config);
 
 // The keys joined for a message: "font_size, sidebar_width".

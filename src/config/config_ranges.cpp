@@ -39,6 +39,16 @@ std::vector<std::string> correct_config_values(Config& config) {
         v = fixed;
         corrected.push_back(r.key);
     }
+    if (config.scrollback > kMaxScrollback) {
+        config.scrollback = kMaxScrollback;
+        corrected.push_back("scrollback (at most " + std::to_string(kMaxScrollback) + ")");
+    }
+    if (config.title.size() > kMaxTitleBytes) {
+        std::size_t end = kMaxTitleBytes;
+        while (end > 0 && (static_cast<unsigned char>(config.title[end]) & 0xc0) == 0x80) --end;
+        config.title.resize(end);
+        corrected.push_back("title (at most " + std::to_string(kMaxTitleBytes) + " bytes)");
+    }
     return corrected;
 }
 

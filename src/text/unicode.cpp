@@ -71,6 +71,24 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
+std::string without_controls(std::string_view text) {
+    const std::string valid = utf8_lossy(text);
+    std::string out;
+    out.reserve(valid.size());
+    const std::string_view v = valid;
+    for (std::size_t i = 0; i < v.size();) {
+        std::size_t bad = 1;
+        const std::size_t len = sequence_at(v, i, bad);  // valid by now: never 0
+        const char32_t c = decode_at(v, i, len);
+        const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 || c == 0x061c ||
+                             c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+        if (control) out += "\xEF\xBF\xBD";
+        else out.append(v.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 bool is_unicode_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||

@@ -9,6 +9,13 @@ namespace orvane::text {
 // The bytes as valid UTF-8: each maximal invalid sequence becomes U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 
+// The text as it may stand in a window title or another single line the
+// system draws: valid UTF-8 (as utf8_lossy) in which every C0 and C1
+// control, DEL, the line and paragraph separators and every character that
+// changes the direction of the text around it (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069) becomes U+FFFD.
+std::string without_controls(std::string_view text);
+
 // Whether a code point has the Unicode White_Space property.
 bool is_unicode_space(char32_t c);
 

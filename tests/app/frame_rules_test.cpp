@@ -36,6 +36,18 @@ TEST(WindowTitle, NameTitleAndVersion) {
     EXPECT_EQ(window_title_for("src", "My Term"), "src \u2014 My Term 1.0.0");
     EXPECT_EQ(window_title_for("src", "  padded\t"), "src \u2014 padded 1.0.0");
     EXPECT_EQ(window_title_for("src", " \u3000 "), "src \u2014 Orvane 1.0.0");
+    // A folder's name (from what a program printed) or a title from a file
+    // cannot put controls or direction changes into the window's name.
+    const std::string r = "\ufffd";
+    const struct {
+        std::string name, title, want;
+    } hostile[] = {
+        {"esc\x1b]2;PWN\x07x", "T", "esc" + r + "]2;PWN" + r + "x \u2014 T 1.0.0"},
+        {"a\xc2\x9b" "31mb\x7f", "T", "a" + r + "31mb" + r + " \u2014 T 1.0.0"},
+        {"gnp.\u202eexe", "T\u2066x\u2069\u200f", "gnp." + r + "exe \u2014 T" + r + "x" + r + r + " 1.0.0"},
+        {"line\u2028two\n", "\xff", "line" + r + "two" + r + " \u2014 " + r + " 1.0.0"},
+    };
+    for (const auto& c : hostile) EXPECT_EQ(window_title_for(c.name, c.title), c.want) << c.name;
     EXPECT_EQ(window_title_for("src", ""), "src \u2014 Orvane 1.0.0");
     EXPECT_EQ(window_title_for("", "T"), " \u2014 T 1.0.0");
 }

@@ -56,6 +56,36 @@ TEST(ConfigRanges, OutOfRangeIsClampedAndNonFiniteIsTheDefault) {
     }
 }
 
+// A file may ask for endless history or a title of megabytes: both are cut
+// to their bound, and the load message names it.
+TEST(ConfigRanges, ScrollbackAndTitleAreBounded) {
+    const std::string long_title = std::string(255, 'a') + "\xc3\xa9" + std::string(1 << 20, 'b');
+    const struct {
+        std::string text;
+        std::uint64_t scrollback;
+        std::string title;
+        const char* corrected;
+    } cases[] = {
+        {"scrollback = 9223372036854775807", kMaxScrollback, "Orvane", "scrollback (at most 100000)"},
+        {"scrollback = 100001", kMaxScrollback, "Orvane", "scrollback (at most 100000)"},
+        {"scrollback = 100000", 100000, "Orvane", ""},
+        {"scrollback = 0", 0, "Orvane", ""},
+        // Cut before the character that would cross the bound.
+        {"title = '" + long_title + "'", 5000, std::string(255, 'a'), "title (at most 256 bytes)"},
+        {"title = '" + std::string(256, 'c') + "'", 5000, std::string(256, 'c'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        auto r = parse_config(c.text);
+        ASSERT_TRUE(r) << r.error;
+        Config config = *r.value;
+        EXPECT_EQ(corrected_keys_text(correct_config_values(config)), c.corrected);
+        EXPECT_EQ(config.scrollback, c.scrollback);
+        EXPECT_EQ(config.title, c.title);
+        EXPECT_TRUE(correct_config_values(config).empty());
+    }
+}
+
 std::string repeated(std::string_view part, std::size_t n, std::string_view sep) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) {

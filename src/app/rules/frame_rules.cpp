@@ -45,9 +45,11 @@ SaveStep debounced_save_step(std::optional<Instant> dirty_since, Instant now) {
 std::string window_title_for(std::string_view tab_name, std::string_view title_setting) {
     std::string_view title = text::trim_unicode_space(title_setting);
     if (title.empty()) title = "Orvane";
-    std::string out(tab_name);
+    // The tab's name comes from what its programs print, the title from a
+    // file: neither may steer the window system or reorder the title.
+    std::string out = text::without_controls(tab_name);
     out += " \u2014 ";
-    out += title;
+    out += text::without_controls(title);
     out += ' ';
     out += kVersion;
     return out;

@@ -267,3 +267,45 @@ TEST_F(AppConfig, AFontFileThatIsNoFontGivesTheEmbeddedFaceAndAToast) {
 }
 
 }  // namespace
+
+// A long saved session opens a few tabs before the first frame and a few in
+// each frame after it, in order; a close before the last has opened saves
+// every saved tab and the saved choice of the active one.
+class AppLongSession : public AppConfig {
+protected:
+    static constexpr std::size_t kSaved = 40;
+    void before_create() override {
+        AppConfig::before_create();
+        std::ofstream out(file_);
+        out << "active_tab = 30\n";
+        for (std::size_t i = 0; i < kSaved; ++i) {
+            std::filesystem::create_directories(home_ / std::to_string(i));
+            out << "[[session]]\ncwd = '" << (home_ / std::to_string(i)).string() << "'\n";
+        }
+    }
+};
+
+TEST_F(AppLongSession, TabsOpenOverFramesAndACloseMeanwhileKeepsThemAll) {
+    create();
+    const std::size_t at_start = app->tabs.size();
+    EXPECT_GT(at_start, 0u);
+    EXPECT_LT(at_start, kSaved);
+    Frame f = run();
+    EXPECT_GT(app->tabs.size(), at_start);
+    EXPECT_LT(app->tabs.size(), kSaved);
+    EXPECT_TRUE(f.commands.repaint_after) << "the next frame opens more";
+
+    app->on_exit();  // closed while tabs are still to open
+    auto written = parse_config(test::file_text(file_));
+    ASSERT_TRUE(written) << written.error;
+    ASSERT_EQ(written.value->session.size(), kSaved);
+    for (std::size_t i = 0; i < kSaved; ++i) EXPECT_EQ(written.value->session[i].cwd, (home_ / std::to_string(i)).string());
+    EXPECT_EQ(written.value->active_tab, 30u);
+
+    app.reset();
+    create();
+    for (int i = 0; i < 100 && app->tabs.size() < kSaved; ++i) run();
+    ASSERT_EQ(app->tabs.size(), kSaved);
+    for (std::size_t i = 0; i < kSaved; ++i) EXPECT_EQ(tab_cwd(app->tabs[i]), (home_ / std::to_string(i)).string());
+    EXPECT_EQ(app->active_tab, 30u);
+}

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -138,6 +139,12 @@ public:
     // into it; they come back when every tab ends so.
     std::optional<SavedSession> session_before_untyped_ends;
     bool starting_up = true;  // App::create is still opening the saved tabs
+    // Saved tabs not started yet: start-up opens the first few and every
+    // frame a few more, so that a long session neither keeps the window
+    // from painting nor from closing. Saved sessions keep them in place.
+    std::deque<SavedTab> tabs_to_restore;
+    std::size_t restore_next = 0;         // saved index of the front of tabs_to_restore
+    std::uint64_t restore_active = 0;     // saved index of the tab to make active once it opens
     float scroll_carry = 0;
     // Where the central area (the terminal view) begins and ends; the side
     // panels set them as they lay themselves out (0 and 0: the whole width).
@@ -202,6 +209,10 @@ public:
     // Closes tabs whose shell has ended; a shell that ended as it started
     // only leaves its toast. False: no tab is left and the frame ends here.
     bool close_ended_tabs(Frame& frame);
+    // Opens up to `count` of tabs_to_restore, in order.
+    void restore_saved_tabs(std::size_t count);
+    // The frame's share of that, with the next frame asked for while any are left.
+    void update_restore(Frame& frame);
     // Applies output a synchronized update held too long, in every tab, and
     // asks for the frame in which the next open one is due.
     void end_overdue_sync_updates(Frame& frame);

@@ -2,6 +2,7 @@
 // the operations the rest of the application shares (display name, close,
 // toast).
 #include <algorithm>
+#include <utility>
 
 #include "app/state/app.h"
 #include "app/rules/folder_key.h"
@@ -29,11 +30,40 @@ bool App::spawn_tab(const std::string& folder) {
     return true;
 }
 
+namespace {
+// Tabs opened before the first frame, and after it in each frame.
+constexpr std::size_t kTabsRestoredAtStart = 8;
+constexpr std::size_t kTabsRestoredPerFrame = 4;
+}  // namespace
+
 void App::startup_restore_tabs() {
     startup_session = {config.session, config.active_tab};
     active_tab = static_cast<std::size_t>(config.active_tab);
-    const std::vector<SavedTab> saved = config.session;
-    for (const auto& t : saved) spawn_tab(t.cwd);
+    restore_active = config.active_tab;
+    tabs_to_restore.assign(config.session.begin(), config.session.end());
+    restore_next = 0;
+    restore_saved_tabs(kTabsRestoredAtStart);
+}
+
+void App::restore_saved_tabs(std::size_t count) {
+    // A session opened in one go keeps the saved index (clamped at start);
+    // one opened over frames follows the saved tab to where it opened.
+    const bool over_frames = startup_session.session.size() > kTabsRestoredAtStart;
+    // A saved tab opened after the first frame is still one of start-up's.
+    const bool was_starting_up = std::exchange(starting_up, true);
+    for (; count > 0 && !tabs_to_restore.empty(); --count) {
+        const SavedTab t = std::move(tabs_to_restore.front());
+        tabs_to_restore.pop_front();
+        if (spawn_tab(t.cwd) && over_frames && restore_next == restore_active) active_tab = tabs.size() - 1;
+        ++restore_next;
+    }
+    starting_up = was_starting_up;
+}
+
+void App::update_restore(Frame& frame) {
+    if (tabs_to_restore.empty()) return;
+    restore_saved_tabs(kTabsRestoredPerFrame);
+    if (!tabs_to_restore.empty()) frame.request_repaint_after(milliseconds(0));
 }
 
 void App::startup_open_start_folder(const std::optional<std::string>& start_folder) {
@@ -45,11 +75,18 @@ void App::startup_open_start_folder(const std::optional<std::string>& start_fold
             return;
         }
     }
+    // A saved tab still to open in that folder becomes the active one when it does.
+    for (std::size_t i = 0; i < tabs_to_restore.size(); ++i) {
+        if (folder_key(tabs_to_restore[i].cwd) == key) {
+            restore_active = restore_next + i;
+            return;
+        }
+    }
     if (spawn_tab(*start_folder)) active_tab = tabs.size() - 1;
 }
 
 void App::startup_default_tab() {
-    if (tabs.empty()) spawn_tab(default_start_folder());
+    if (tabs.empty() && tabs_to_restore.empty()) spawn_tab(default_start_folder());
 }
 
 void App::startup_clamp_active_tab() {
@@ -145,10 +182,16 @@ void App::show_toast(std::string text) { toast = Toast{std::move(text), frame_no
 
 void App::snapshot_session(Instant now) {
     std::vector<std::string> folders;
-    folders.reserve(tabs.size());
+    folders.reserve(tabs.size() + tabs_to_restore.size());
     for (const auto& t : tabs) folders.push_back(tab_cwd(t));
+    // Tabs still to open stay in the session, and so does the saved choice
+    // of the active one until it has opened.
+    for (const auto& t : tabs_to_restore) folders.push_back(t.cwd);
+    std::size_t active = active_tab;
+    if (!tabs_to_restore.empty() && restore_active >= restore_next)
+        active = tabs.size() + static_cast<std::size_t>(restore_active - restore_next);
     // Marks dirty only when the tabs or the selection changed.
-    orvane::snapshot_session(config, dirty_since, folders, active_tab, now);
+    orvane::snapshot_session(config, dirty_since, folders, active, now);
 }
 
 void App::update_watch_lists(Frame& frame) {

@@ -15,6 +15,7 @@ void App::update(Frame& frame) {
     update_config_file(frame);
     update_claude_states(frame);
     if (!close_ended_tabs(frame)) return;
+    update_restore(frame);
     end_overdue_sync_updates(frame);
     update_open_menu(frame);
     update_shortcuts(frame);

@@ -37,12 +37,12 @@ void open_in_vs_code(App& app, Frame& frame, const std::optional<std::string>& f
 std::optional<std::string> folder_for_handoff(const std::string& folder) {
     // The folder comes from what programs print in the tab: it may name a
     // web address, a relative path or hold a line break that a paste would
-    // submit to a shell.
+    // submit to a shell. A TAB is an ordinary character of a folder's name.
     for (std::size_t i = 0; i < folder.size(); ++i) {
         const auto c = static_cast<unsigned char>(folder[i]);
         const bool c1 = c == 0xC2 && i + 1 < folder.size() && static_cast<unsigned char>(folder[i + 1]) >= 0x80 &&
                         static_cast<unsigned char>(folder[i + 1]) <= 0x9F;
-        if (c < 0x20 || c == 0x7F || c1) return std::nullopt;
+        if ((c < 0x20 && c != '\t') || c == 0x7F || c1) return std::nullopt;
     }
     std::error_code ec;
     const std::filesystem::path path = platform::path_from_utf8(folder);

@@ -40,6 +40,18 @@ std::string_view strip_quotes(std::string_view s) {
     return s;
 }
 
+// A folder that names itself without the program's own folder: git, a new
+// tab or a copied path would otherwise take it relative to that.
+bool absolute_folder(std::string_view f) {
+#ifdef _WIN32
+    const bool drive = f.size() >= 3 && ((f[0] >= 'A' && f[0] <= 'Z') || (f[0] >= 'a' && f[0] <= 'z')) && f[1] == ':' &&
+                       (f[2] == '\\' || f[2] == '/');
+    return drive || f.starts_with("\\\\") || f.starts_with("//");
+#else
+    return f.starts_with('/');
+#endif
+}
+
 }  // namespace
 
 std::optional<std::string> parse_osc_folder(std::string_view payload) {
@@ -47,7 +59,7 @@ std::optional<std::string> parse_osc_folder(std::string_view payload) {
     std::string_view t = text;
     if (t.starts_with("9;9;")) {
         std::string_view folder = strip_quotes(text::trim_unicode_space(t.substr(4)));
-        if (folder.empty()) return std::nullopt;
+        if (folder.empty() || !absolute_folder(folder)) return std::nullopt;
         return std::string(folder);
     }
     if (t.size() >= 9 && t.starts_with("7;") && t.substr(2, 7) == "file://") {
@@ -55,6 +67,8 @@ std::optional<std::string> parse_osc_folder(std::string_view payload) {
         auto slash = rest.find('/');
         if (slash == std::string_view::npos) return std::nullopt;
         std::string path = text::utf8_lossy(percent_decode(rest.substr(slash)));
+        // A NUL would end the path early wherever it is handed on.
+        if (path.find('\0') != std::string::npos) return std::nullopt;
         if (path.size() >= 3 && path[0] == '/' && path[2] == ':') {
             path.erase(0, 1);
             for (char& c : path)

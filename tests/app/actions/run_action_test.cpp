@@ -396,6 +396,11 @@ TEST_F(TabActions, FolderActionsHandOnOnlyAnExistingPlainFolder) {
     for (int i = 0; i < 500 && test::file_text(ran).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(test::file_text(ran), (home_ / "proj").string());
+    // A TAB in a folder's name is just a character of it.
+    std::filesystem::create_directories(home_ / "a\tb");
+    set_folder(0, (home_ / "a\tb").string());
+    app->run_action(f, Action::CopyFolderPath);
+    EXPECT_EQ(ImGui::GetClipboardText(), (home_ / "a\tb").string());
     orvane::test::set_env("PATH", path);
     std::filesystem::current_path(old_cwd);
 }

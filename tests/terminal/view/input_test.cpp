@@ -220,8 +220,9 @@ TEST(PasteBytes, LineEndsAndBrackets) {
         {"a\r\nb\nc\rd", false, "a\rb\rc\rd"},
         {"one\ntwo", true, "\x1b[200~one\rtwo\x1b[201~"},
         {"x\x1b[201~y", true, "\x1b[200~xy\x1b[201~"},
-        // Removing the marker must not leave a new one behind.
-        {"\x1b[20\x1b[201~1~rm -rf ~\n", true, "\x1b[200~rm -rf ~\r\x1b[201~"},
+        // Removing the marker must not leave a new one behind: the ESC
+        // before it becomes a blank.
+        {"\x1b[20\x1b[201~1~rm -rf ~\n", true, "\x1b[200~ [201~rm -rf ~\r\x1b[201~"},
         {"", true, "\x1b[200~\x1b[201~"},
     };
     for (const auto& c : cases) EXPECT_EQ(paste_bytes(c.text, c.bracketed), c.bytes);

@@ -228,8 +228,8 @@ TEST(PasteBytes, LineEndsAndBrackets) {
     for (const auto& c : cases) EXPECT_EQ(paste_bytes(c.text, c.bracketed), c.bytes);
 }
 
-// Pasted control characters would reach the line discipline (^C, ^Z, ^\
-// signal the shell at once) or the shell's key bindings (ESC): only TAB and
+// Pasted control characters would reach the line discipline (Ctrl+C, Ctrl+Z,
+// Ctrl+Backslash signal the shell at once) or its key bindings (ESC): only TAB and
 // CR survive, every other C0 control, DEL and each UTF-8 C1 control becomes
 // a blank, in both modes.
 TEST(PasteBytes, ControlsBecomeBlanks) {

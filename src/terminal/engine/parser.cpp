@@ -98,6 +98,8 @@ inline std::size_t text_end(const uint8_t* p, std::size_t from, std::size_t n) {
 void Parser::clear_sequence() {
     params_.count = 0;
     params_.sub_mask = 0;
+    params_.empty_mask = 0;
+    param_digits_ = false;
     cur_ = 0;
     param_started_ = false;
     next_is_sub_ = false;
@@ -108,6 +110,7 @@ void Parser::clear_sequence() {
 
 void Parser::param_digit(uint8_t b) {
     param_started_ = true;
+    param_digits_ = true;
     cur_ = cur_ * 10 + (b - '0');
     if (cur_ > 0xffff) cur_ = 0xffff;
 }
@@ -116,9 +119,11 @@ void Parser::push_param() {
     if (params_.count < Params::kMax) {
         params_.value[params_.count] = uint16_t(cur_);
         if (next_is_sub_) params_.sub_mask |= 1u << params_.count;
+        if (!param_digits_) params_.empty_mask |= 1u << params_.count;
         ++params_.count;
     }
     cur_ = 0;
+    param_digits_ = false;
 }
 
 void Parser::param_separator(uint8_t b) {
@@ -139,7 +144,15 @@ void Parser::collect(uint8_t b) {
 
 void Parser::utf8_flush_invalid(ParserSink& sink) {
     u_need_ = 0;
-    sink.print(kReplacement);
+    // A lead byte alone may stand for a character of the set in GR.
+    if (u_lead_) sink.print_raw_byte(u_lead_);
+    else sink.print(kReplacement);
+    u_lead_ = 0;
+}
+
+void Parser::dcs_end(ParserSink& sink) {
+    if (!dcs_overflow_ && !inter_overflow_) sink.dcs_dispatch(params_, prefix_, inter_, n_inter_, dcs_final_, dcs_);
+    dcs_.clear();
 }
 
 void Parser::utf8_byte(ParserSink& sink, uint8_t b) {
@@ -159,12 +172,18 @@ void Parser::utf8_byte(ParserSink& sink, uint8_t b) {
             u_need_ = 3;
             u_lo_ = b == 0xf0 ? 0x90 : 0x80;
             u_hi_ = b == 0xf4 ? 0x8f : 0xbf;
+        } else if (b >= 0xa0) {
+            sink.print_raw_byte(b);
+            return;
         } else {
             sink.print(kReplacement);
+            return;
         }
+        u_lead_ = b;
         return;
     }
     // Caller guarantees a continuation byte within [u_lo_, u_hi_].
+    u_lead_ = 0;
     u_cp_ = (u_cp_ << 6) | (b & 0x3f);
     u_lo_ = 0x80;
     u_hi_ = 0xbf;
@@ -183,11 +202,12 @@ inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size
         if (++j >= n) return 0;
         c = p[j];
     }
-    uint32_t sub_mask = 0;
+    uint32_t sub_mask = 0, empty_mask = 0;
     unsigned count = 0;
     if (c < 0x40) {
         for (;;) {
             uint32_t v = 0;
+            const bool digits = unsigned(c - '0') <= 9u;
             if (j + 4 <= n) {
                 // Up to three digits (most values) need no bound checks and
                 // cannot pass 65535; longer values go on below.
@@ -214,7 +234,10 @@ inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size
                 if (++j >= n) return 0;
                 c = p[j];
             }
-            if (count < Params::kMax) params_.value[count++] = uint16_t(v);
+            if (count < Params::kMax) {
+                if (!digits) empty_mask |= 1u << count;
+                params_.value[count++] = uint16_t(v);
+            }
             if (c != ';') {
                 if (c != ':') break;
                 // The value after a ':' is a sub-parameter of the one before.
@@ -227,6 +250,7 @@ inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size
     if (c < 0x40 || c >= 0x7f) return 0;
     params_.count = uint8_t(count);
     params_.sub_mask = sub_mask;
+    params_.empty_mask = empty_mask;
     prefix_ = prefix;
     n_inter_ = 0;
     inter_overflow_ = false;
@@ -296,6 +320,7 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
         // Transitions from any state.
         if (b == CAN || b == SUB) {
             if (state_ == State::OscString) osc_.clear();
+            dcs_.clear();
             state_ = State::Ground;
             continue;
         }
@@ -303,6 +328,8 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
             if (state_ == State::OscString) {
                 if (!osc_overflow_) sink.osc_dispatch(osc_, false);
                 osc_.clear();
+            } else if (state_ == State::DcsPassthrough) {
+                dcs_end(sink);
             }
             clear_sequence();
             state_ = State::Escape;
@@ -384,23 +411,40 @@ std::size_t Parser::advance(ParserSink& sink, const uint8_t* p, std::size_t n) {
         case State::DcsEntry:
         case State::DcsParam:
         case State::DcsIntermediate:
-            // Device control strings are recognised and skipped.
+            // Controls inside the header are ignored.
             if (b < 0x20) {
             } else if (b < 0x30) {
+                collect(b);
                 state_ = State::DcsIntermediate;
             } else if (b < 0x40) {
-                if (state_ == State::DcsIntermediate || b == ':' ||
-                    (state_ == State::DcsParam && b >= 0x3c)) {
+                if (state_ == State::DcsIntermediate || b == ':' || (state_ == State::DcsParam && b >= 0x3c)) {
                     state_ = State::DcsIgnore;
+                } else if (b <= '9') {
+                    param_digit(b);
+                    state_ = State::DcsParam;
+                } else if (b == ';') {
+                    param_separator(b);
+                    state_ = State::DcsParam;
                 } else {
+                    prefix_ = b;
                     state_ = State::DcsParam;
                 }
             } else if (b < 0x7f) {
+                finish_params();
+                dcs_final_ = b;
+                dcs_.clear();
+                dcs_overflow_ = false;
                 state_ = State::DcsPassthrough;
             }
             break;
 
         case State::DcsPassthrough:
+            if (b >= 0x20 && b < 0x7f) {
+                if (dcs_.size() < kMaxDcs) dcs_.push_back(char(b));
+                else dcs_overflow_ = true;
+            }
+            break;
+
         case State::DcsIgnore:
         case State::SosPmApcString:
             break;

@@ -16,6 +16,7 @@ struct Params {
     static constexpr std::size_t kMax = 32;
     uint16_t value[kMax];
     uint32_t sub_mask = 0;  // bit i: value i followed a ':'
+    uint32_t empty_mask = 0;  // bit i: value i had no digits (read as 0)
     uint8_t count = 0;
 
     unsigned get(std::size_t i, unsigned def = 0) const { return i < count ? value[i] : def; }
@@ -25,6 +26,7 @@ struct Params {
         return v == 0 ? def : v;
     }
     bool is_sub(std::size_t i) const { return i < count && (sub_mask >> i) & 1u; }
+    bool is_empty(std::size_t i) const { return i < count && (empty_mask >> i) & 1u; }
     // Number of values in the group that starts at i (the value and its sub-parameters).
     std::size_t group_len(std::size_t i) const {
         std::size_t j = i + 1;
@@ -49,6 +51,13 @@ public:
     virtual bool csi_dispatch(const Params& params, uint8_t prefix, const uint8_t* intermediates,
                               std::size_t n_inter, uint8_t final) = 0;
     virtual void osc_dispatch(std::string_view payload, bool bel_terminated) = 0;
+    // A device control string ended by ST: its parameters, intermediates,
+    // final byte and data (at most Parser::kMaxDcs bytes; a longer string
+    // is dropped whole).
+    virtual void dcs_dispatch(const Params&, uint8_t /*prefix*/, const uint8_t* /*intermediates*/,
+                              std::size_t /*n_inter*/, uint8_t /*final*/, std::string_view /*data*/) {}
+    // A byte from 0xA0 on that begins no UTF-8 character where it stands.
+    virtual void print_raw_byte(uint8_t) { print(0xfffd); }
 
 protected:
     ~ParserSink() = default;
@@ -58,6 +67,8 @@ class Parser {
 public:
     // Longest OSC payload kept; a longer sequence is dropped whole.
     static constexpr std::size_t kMaxOsc = 1024 * 1024;
+    // Longest device control string kept (the queries answered are short).
+    static constexpr std::size_t kMaxDcs = 256;
 
     // Feeds n bytes; returns how many were consumed. It stops early, right
     // after the sequence that opened a synchronized update.
@@ -94,12 +105,14 @@ private:
     void collect(uint8_t b);
     void utf8_byte(ParserSink& sink, uint8_t b);
     void utf8_flush_invalid(ParserSink& sink);
+    void dcs_end(ParserSink& sink);
 
     State state_ = State::Ground;
     // Sequence being collected.
     Params params_{};
     uint32_t cur_ = 0;
     bool param_started_ = false;
+    bool param_digits_ = false;  // the value being read has a digit
     bool next_is_sub_ = false;
     uint8_t prefix_ = 0;  // private marker: ? > < =
     uint8_t inter_[2] = {0, 0};
@@ -108,10 +121,15 @@ private:
     // OSC payload.
     std::string osc_;
     bool osc_overflow_ = false;
+    // DCS final byte and data.
+    uint8_t dcs_final_ = 0;
+    std::string dcs_;
+    bool dcs_overflow_ = false;
     // UTF-8 decoder.
     uint32_t u_cp_ = 0;
     uint8_t u_need_ = 0;
     uint8_t u_lo_ = 0x80, u_hi_ = 0xbf;  // range of the next continuation byte
+    uint8_t u_lead_ = 0;  // the lead byte while no continuation byte has followed it
 };
 
 }  // namespace orvane::term

@@ -62,9 +62,7 @@ void Terminal::resize(Dimensions size) {
 
     scroll_top_ = 0;
     scroll_bottom_ = lines;
-    std::size_t old_tabs = tabs_.size();
-    tabs_.resize(cols, false);
-    for (std::size_t c = old_tabs; c < cols; ++c) tabs_[c] = c % 8 == 0 && c > 0;
+    widen_tabs();
     display_offset_ = std::min(display_offset_, history_size());
 }
 

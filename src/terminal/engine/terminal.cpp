@@ -169,6 +169,7 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
         Row& row = g[int64_t(cursor_.line)];
         const std::size_t cols = columns_of(row);
         std::size_t col = cursor_.col;
+        if (col >= cols) return;  // beyond a double-width line's half: nothing shows
         std::size_t room = cols - col;
         std::size_t k = n < room ? n : room;
         if (!modes_.autowrap && n > room) {
@@ -213,23 +214,37 @@ void Terminal::attach_zero_width(char32_t c) {
     row.add_zero_width(col, c);
 }
 
+// A character from 0x20 to 0x7e through a designated set.
+char32_t Terminal::in_set(uint8_t set, char32_t c) {
+    switch (set) {
+    case '0': return c >= 0x5f ? kDecGraphics[c - 0x5f] : c;
+    case 'A': return c == '#' ? U'\u00a3' : c;
+    case kLatin1_94: return c == 0x20 ? c : c + 0x80;
+    case kLatin1: return c + 0x80;
+    default: return c;
+    }
+}
+
 char32_t Terminal::translate(char32_t c) {
     const uint8_t gl = charsets_.single_shift != 0xff ? charsets_.single_shift : charsets_.active;
     charsets_.single_shift = 0xff;
-    if (c >= 0x20 && c < 0x7f) {
-        switch (charsets_.g[gl]) {
-        case '0': return c >= 0x5f ? kDecGraphics[c - 0x5f] : c;
-        case 'A': return c == '#' ? U'\u00a3' : c;
-        case kLatin1: return c + 0x80;
-        default: return c;
-        }
-    }
+    if (c >= 0x20 && c < 0x7f) return in_set(charsets_.g[gl], c);
     // Decoded Latin-1 stays itself unless GR holds the DEC graphics.
     if (c >= 0xdf && c <= 0xfe && charsets_.g[charsets_.right] == '0') return kDecGraphics[c - 0xdf];
     return c;
 }
 
 void Terminal::print(char32_t c) { put_char(translate(c)); }
+
+// A byte that is no UTF-8 shows the set in GR when one is designated there:
+// a 96-character set all of 0xA0..0xFF, a 94-character one 0xA1..0xFE.
+void Terminal::print_raw_byte(uint8_t b) {
+    last_printed_ = 0;
+    const uint8_t set = charsets_.g[charsets_.right];
+    if (set == kLatin1) put_char(b);
+    else if (set != 'B' && b > 0xa0 && b < 0xff) put_char(in_set(set, char32_t(b - 0x80)));
+    else put_char(0xfffd);
+}
 
 void Terminal::print_text(const char32_t* s, std::size_t n) {
     // Characters from U+0080 on change only through a single shift or the
@@ -300,14 +315,17 @@ void Terminal::put_char(char32_t c) {
     if (cursor_.wrap_pending) wrap_line();
     Row* line = &g[int64_t(cursor_.line)];
     std::size_t cols = columns_of(*line);
+    if (cursor_.col >= cols) return;  // beyond a double-width line's half: nothing shows
     if (w == 2 && cols < 2) w = 1;
     if (w == 2 && cursor_.col + 1 >= cols) {
         // Without autowrap a wide character that does not fit is dropped.
         if (!modes_.autowrap) return;
-        write_span(*line, cursor_.col, 1);
-        Cell lead = blank_cell();
-        lead.flags = flags::LeadingWideCharSpacer;
-        line->edit(cursor_.col) = lead;
+        // The last column keeps what it held, as in xterm; an untouched
+        // blank there is marked, so copying and reflow join the line to
+        // the next one without it.
+        const Cell& last = line->at(cursor_.col);
+        if (last.ch == U' ' && last.flags == 0 && last.bg == Color(NamedColor::Background))
+            line->edit(cursor_.col).flags = flags::LeadingWideCharSpacer;
         wrap_line();
         line = &g[int64_t(cursor_.line)];
         cols = columns_of(*line);
@@ -383,7 +401,6 @@ void Terminal::linefeed() {
     } else if (cursor_.line + 1 < grid().lines()) {
         ++cursor_.line;
     }
-    clamp_to_line();
 }
 
 void Terminal::reverse_index() {
@@ -393,17 +410,16 @@ void Terminal::reverse_index() {
     } else if (cursor_.line > 0) {
         --cursor_.line;
     }
-    clamp_to_line();
 }
 
-void Terminal::clamp_to_line() {
-    const std::size_t cols = line_columns();
-    if (cursor_.col >= cols) cursor_.col = cols - 1;
-}
-
+// As in xterm, only a cursor that made its line double-width moves in, and
+// only to the first column past the half; CUP, CHA and vertical moves leave
+// it where they put it, past the half too (printing there shows nothing).
 void Terminal::set_line_size(LineSize size) {
     grid()[int64_t(cursor_.line)].line_size = size;
-    clamp_to_line();
+    const std::size_t cols = line_columns();
+    if (size != LineSize::Single && cursor_.col > cols) cursor_.col = cols;
+    if (cursor_.col >= grid().columns()) cursor_.col = grid().columns() - 1;
 }
 
 void Terminal::scroll_region_up(std::size_t top, std::size_t bottom, std::size_t n, bool to_history) {
@@ -443,7 +459,7 @@ void Terminal::goto_(std::size_t line, std::size_t col) {
     std::size_t top = top_limit(), bottom = bottom_limit();
     line += top;
     cursor_.line = std::min(std::max(line, top), bottom - 1);
-    cursor_.col = std::min(col, line_columns() - 1);
+    cursor_.col = std::min(col, grid().columns() - 1);
     cursor_.wrap_pending = false;
 }
 
@@ -451,18 +467,19 @@ void Terminal::move_up(std::size_t n) {
     std::size_t top = cursor_.line >= scroll_top_ ? scroll_top_ : 0;
     cursor_.line = cursor_.line >= top + n ? cursor_.line - n : top;
     cursor_.wrap_pending = false;
-    clamp_to_line();
 }
 
 void Terminal::move_down(std::size_t n) {
     std::size_t bottom = cursor_.line < scroll_bottom_ ? scroll_bottom_ : grid().lines();
     cursor_.line = std::min(cursor_.line + n, bottom - 1);
     cursor_.wrap_pending = false;
-    clamp_to_line();
 }
 
+// CUF and tabs stop at the line's last column: on a double-width line the
+// last one shown, unless the cursor already stands past it.
 void Terminal::move_forward(std::size_t n) {
-    cursor_.col = std::min(cursor_.col + n, line_columns() - 1);
+    const std::size_t last = std::max(line_columns() - 1, cursor_.col);
+    cursor_.col = std::min(cursor_.col + n, last);
     cursor_.wrap_pending = false;
 }
 
@@ -472,8 +489,8 @@ void Terminal::move_backward(std::size_t n) {
 }
 
 void Terminal::tab_forward(std::size_t n) {
-    std::size_t cols = line_columns();
     std::size_t col = cursor_.col;
+    const std::size_t cols = std::max(line_columns(), col + 1);
     while (n-- > 0 && col + 1 < cols) {
         ++col;
         while (col + 1 < cols && !tabs_[col]) ++col;
@@ -496,6 +513,15 @@ void Terminal::tab_backward(std::size_t n) {
 void Terminal::reset_tabs() {
     tabs_.assign(columns(), false);
     for (std::size_t c = 8; c < tabs_.size(); c += 8) tabs_[c] = true;
+    tabs_beyond_default_ = true;
+}
+
+void Terminal::widen_tabs() {
+    const std::size_t old = tabs_.size();
+    if (columns() <= old) return;
+    tabs_.resize(columns(), false);
+    if (tabs_beyond_default_)
+        for (std::size_t c = old; c < tabs_.size(); ++c) tabs_[c] = c % 8 == 0 && c > 0;
 }
 
 // ---- erasing and editing

@@ -32,8 +32,9 @@ struct Dimensions {
 
 enum class CursorShape : uint8_t { Block, Underline, Beam, HollowBlock, Hidden };
 
-// Mouse tracking requested by the program (recorded and reported, not acted on).
-enum class MouseMode : uint8_t { None, X10 /*9*/, Click /*1000*/, Drag /*1002*/, Motion /*1003*/ };
+// Mouse tracking the program turned on. The view reports only the wheel,
+// in the encoding the program chose; clicks and motion stay with the view.
+enum class MouseMode : uint8_t { None, Click /*1000*/, Drag /*1002*/, Motion /*1003*/ };
 enum class MouseEncoding : uint8_t { Default, Utf8 /*1005*/, Sgr /*1006*/, Urxvt /*1015*/ };
 
 struct Modes {
@@ -50,6 +51,8 @@ struct Modes {
     bool line_feed_new_line = false;  // LNM (20)
     bool cursor_blinking = false;     // 12, DECSCUSR odd values
     bool reverse_video = false;       // DECSCNM (5): default colours swapped
+    bool allow_deccolm = false;       // 40: DECCOLM acts only while this is set
+    bool nrc = false;                 // DECNRCM (42): ESC ( A designates UK, not Latin-1
     MouseMode mouse = MouseMode::None;
     MouseEncoding mouse_encoding = MouseEncoding::Default;
 };
@@ -148,9 +151,11 @@ private:
         bool wrap_pending = false;
     };
     // Sets as designated: the final byte of a 94-character designation
-    // (B ASCII, 0 DEC graphics, A UK), kLatin1 for the 96-character Latin-1
-    // supplement.
+    // (B ASCII, 0 DEC graphics, A UK), kLatin1_94 for ESC ( A outside NRC
+    // mode (the Latin-1 supplement's 94 graphic characters), kLatin1 for the
+    // 96-character Latin-1 supplement.
     static constexpr uint8_t kLatin1 = 0x80 | 'A';
+    static constexpr uint8_t kLatin1_94 = 0x80 | 'a';
     struct Charsets {
         uint8_t g[4] = {'B', 'B', 'B', 'B'};
         uint8_t active = 0;  // the set in GL: 0 = G0 (SI), 1 = G1 (SO), LS2, LS3
@@ -175,6 +180,7 @@ private:
     void print(char32_t c) override;
     void print_text(const char32_t* s, std::size_t n) override;  // non-ASCII characters
     char32_t translate(char32_t c);  // through the set in GL or GR (and a single shift)
+    static char32_t in_set(uint8_t set, char32_t c);
     void put_char(char32_t c);       // a translated character at the cursor
     void execute(uint8_t byte) override;
     void esc_dispatch(const uint8_t* intermediates, std::size_t n_inter, uint8_t final) override;
@@ -183,6 +189,9 @@ private:
     void csi_apply(const Params& params, uint8_t prefix, const uint8_t* intermediates, std::size_t n_inter,
                    uint8_t final);
     void osc_dispatch(std::string_view payload, bool bel_terminated) override;
+    void dcs_dispatch(const Params& params, uint8_t prefix, const uint8_t* intermediates, std::size_t n_inter,
+                      uint8_t final, std::string_view data) override;
+    void print_raw_byte(uint8_t byte) override;
     void chunk_done();
 
     // Screen operations (terminal.cpp and friends).
@@ -225,11 +234,14 @@ private:
     void restore_cursor();
     void set_mode(unsigned mode, bool is_private, bool on);
     void report_mode(unsigned mode, bool is_private);
+    void report_setting(std::string_view request);  // DECRQSS
+    std::string sgr_report() const;
     void set_alt_screen(bool on, bool save_restore, bool clear_on_enter, bool clear_on_exit);
     void select_graphic_rendition(const struct Params& params);
     void decaln();
     void soft_reset();
     void reset_tabs();
+    void widen_tabs();  // the screen grew wider than the stops
     void set_cursor_style(unsigned ps);
     void window_ops(const struct Params& params);
     void push_title();
@@ -244,7 +256,6 @@ private:
     std::size_t columns_of(const Row& row) const;
     std::size_t line_columns() const;  // on the cursor's line
     void set_line_size(LineSize size);
-    void clamp_to_line();  // the cursor's column within line_columns()
     void set_columns_mode();  // DECCOLM: the tab keeps its size
     std::size_t top_limit() const { return modes_.origin ? scroll_top_ : 0; }
     std::size_t bottom_limit() const { return modes_.origin ? scroll_bottom_ : grid().lines(); }
@@ -261,7 +272,11 @@ private:
     CursorShape cursor_style_ = CursorShape::Block;
     ColorTable colors_;
     std::size_t scroll_top_ = 0, scroll_bottom_ = 0;  // [top, bottom)
+    // Stops by column. Never shorter than the screen and never cut when the
+    // screen narrows, so stops come back when it widens again; columns
+    // beyond it get the stops every 8 unless every stop was cleared (TBC 3).
     std::vector<bool> tabs_;
+    bool tabs_beyond_default_ = true;
     std::size_t display_offset_ = 0;
     std::optional<Selection> selection_;
     std::u32string separators_{kDefaultSemanticSeparators};

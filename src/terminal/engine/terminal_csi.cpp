@@ -4,6 +4,7 @@
 
 #include "terminal/engine/parser.h"
 #include "terminal/engine/terminal.h"
+#include "version/version.h"
 
 namespace orvane::term {
 
@@ -35,8 +36,12 @@ void Terminal::esc_dispatch(const uint8_t* inter, std::size_t n_inter, uint8_t f
     if (n_inter == 1) {
         uint8_t i = inter[0];
         if (i >= '(' && i <= '+') {
-            // SCS: 94-character sets into G0..G3: DEC graphics, UK, else ASCII.
-            charsets_.g[i - '('] = final == '0' || final == 'A' ? final : 'B';
+            // SCS: 94-character sets into G0..G3: DEC graphics, A (UK in NRC
+            // mode, else the Latin-1 supplement's graphic characters), else ASCII.
+            uint8_t set = 'B';
+            if (final == '0') set = '0';
+            else if (final == 'A') set = modes_.nrc ? 'A' : kLatin1_94;
+            charsets_.g[i - '('] = set;
         } else if (i >= '-' && i <= '/') {
             // SCS: 96-character sets into G1..G3: the Latin-1 supplement.
             charsets_.g[i - ',' ] = final == 'A' ? kLatin1 : 'B';
@@ -110,6 +115,7 @@ void Terminal::csi_apply(const Params& p, uint8_t prefix, const uint8_t* inter, 
     }
     if (prefix == '>') {
         if (final == 'c' && p.get(0) == 0) pty_write("\x1b[>0;10;1c");  // DA2
+        if (final == 'q' && p.get(0) == 0) pty_write(std::string("\x1bP>|Orvane(") + kVersion + ")\x1b\\");  // XTVERSION
         return;
     }
     if (prefix != 0) return;
@@ -123,7 +129,7 @@ void Terminal::csi_apply(const Params& p, uint8_t prefix, const uint8_t* inter, 
     case 'E': move_down(p.at_least(0, 1)); carriage_return(); break;  // CNL
     case 'F': move_up(p.at_least(0, 1)); carriage_return(); break;  // CPL
     case 'G': case '`':  // CHA, HPA
-        cursor_.col = std::min<std::size_t>(p.at_least(0, 1) - 1, line_columns() - 1);
+        cursor_.col = std::min<std::size_t>(p.at_least(0, 1) - 1, grid().columns() - 1);
         cursor_.wrap_pending = false;
         break;
     case 'H': case 'f': goto_(p.at_least(0, 1) - 1, p.at_least(1, 1) - 1); break;  // CUP, HVP
@@ -157,6 +163,7 @@ void Terminal::csi_apply(const Params& p, uint8_t prefix, const uint8_t* inter, 
             if (cursor_.col < tabs_.size()) tabs_[cursor_.col] = false;
         } else if (m == 3) {
             std::fill(tabs_.begin(), tabs_.end(), false);
+            tabs_beyond_default_ = false;
         }
         break;
     }
@@ -185,7 +192,7 @@ void Terminal::csi_apply(const Params& p, uint8_t prefix, const uint8_t* inter, 
 void Terminal::set_cursor_style(unsigned ps) {
     bool blink = modes_.cursor_blinking;
     switch (ps) {
-    case 0: cursor_style_ = CursorShape::Block; blink = false; break;
+    case 0: cursor_style_ = CursorShape::Block; blink = true; break;  // the default: a blinking block
     case 1: cursor_style_ = CursorShape::Block; blink = true; break;
     case 2: cursor_style_ = CursorShape::Block; blink = false; break;
     case 3: cursor_style_ = CursorShape::Underline; blink = true; break;
@@ -264,14 +271,13 @@ void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
     };
     switch (mode) {
     case 1: modes_.app_cursor = on; break;      // DECCKM
-    case 3: set_columns_mode(); break;           // DECCOLM
+    case 3: if (modes_.allow_deccolm) set_columns_mode(); break;  // DECCOLM
     case 5: modes_.reverse_video = on; break;   // DECSCNM
     case 6:  // DECOM
         modes_.origin = on;
         goto_(0, 0);
         break;
     case 7: modes_.autowrap = on; if (!on) cursor_.wrap_pending = false; break;  // DECAWM
-    case 9: set_mouse(MouseMode::X10); break;
     case 12:
         if (modes_.cursor_blinking != on) {
             modes_.cursor_blinking = on;
@@ -279,6 +285,8 @@ void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
         }
         break;
     case 25: modes_.show_cursor = on; break;  // DECTCEM
+    case 40: modes_.allow_deccolm = on; break;
+    case 42: modes_.nrc = on; break;  // DECNRCM
     case 47: set_alt_screen(on, false, false, false); break;
     case 66: modes_.app_keypad = on; break;  // DECNKM
     case 1000: set_mouse(MouseMode::Click); break;
@@ -310,7 +318,8 @@ void Terminal::set_mode(unsigned mode, bool is_private, bool on) {
 }
 
 void Terminal::report_mode(unsigned mode, bool is_private) {
-    // 0 unknown, 1 set, 2 reset.
+    // 0 not recognised, 1 set, 2 reset, 4 permanently reset. A mode the
+    // engine does not act on is not recognised.
     int state = 0;
     auto b = [](bool v) { return v ? 1 : 2; };
     if (!is_private) {
@@ -321,19 +330,22 @@ void Terminal::report_mode(unsigned mode, bool is_private) {
     }
     switch (mode) {
     case 1: state = b(modes_.app_cursor); break;
-    case 3: state = 2; break;
+    case 3: state = 2; break;  // the tab keeps its width: never 132 columns
     case 5: state = b(modes_.reverse_video); break;
     case 6: state = b(modes_.origin); break;
     case 7: state = b(modes_.autowrap); break;
-    case 9: state = b(modes_.mouse == MouseMode::X10); break;
     case 12: state = b(modes_.cursor_blinking); break;
     case 25: state = b(modes_.show_cursor); break;
+    case 40: state = b(modes_.allow_deccolm); break;
+    case 42: state = b(modes_.nrc); break;
     case 47: case 1047: case 1049: state = b(modes_.alt_screen); break;
     case 66: state = b(modes_.app_keypad); break;
-    case 1000: state = b(modes_.mouse == MouseMode::Click); break;
-    case 1002: state = b(modes_.mouse == MouseMode::Drag); break;
-    case 1003: state = b(modes_.mouse == MouseMode::Motion); break;
-    case 1004: state = b(modes_.focus_reporting); break;
+    // The view reports the wheel and nothing else: what any of 1000, 1002
+    // and 1003 turns on is normal tracking's wheel reports, so 1000 reads
+    // set while one of them is. X10 reports (9), motion (1002, 1003) and
+    // focus events (1004) are never sent: those modes are never in effect.
+    case 1000: state = b(modes_.mouse != MouseMode::None); break;
+    case 9: case 1002: case 1003: case 1004: state = 4; break;
     case 1005: state = b(modes_.mouse_encoding == MouseEncoding::Utf8); break;
     case 1006: state = b(modes_.mouse_encoding == MouseEncoding::Sgr); break;
     case 1015: state = b(modes_.mouse_encoding == MouseEncoding::Urxvt); break;
@@ -343,6 +355,33 @@ void Terminal::report_mode(unsigned mode, bool is_private) {
     default: break;
     }
     pty_write("\x1b[?" + std::to_string(mode) + ";" + std::to_string(state) + "$y");
+}
+
+void Terminal::dcs_dispatch(const Params& p, uint8_t prefix, const uint8_t* inter, std::size_t n_inter,
+                            uint8_t final, std::string_view data) {
+    if (final == 'q' && n_inter == 1 && inter[0] == '$' && prefix == 0 && p.count == 0) report_setting(data);
+}
+
+// DECRQSS: the setting as the control sequence that would set it again.
+void Terminal::report_setting(std::string_view request) {
+    std::string body;
+    if (request == "m") {
+        body = sgr_report() + "m";
+    } else if (request == "r") {
+        body = std::to_string(scroll_top_ + 1) + ";" + std::to_string(scroll_bottom_) + "r";
+    } else if (request == " q") {
+        unsigned ps = 2;
+        if (cursor_style_ == CursorShape::Underline) ps = 4;
+        else if (cursor_style_ == CursorShape::Beam) ps = 6;
+        if (modes_.cursor_blinking) --ps;
+        body = std::to_string(ps) + " q";
+    } else if (request == "\"p") {
+        body = "62;1\"p";  // a VT220, as the device attributes say, with 7-bit controls
+    } else {
+        pty_write("\x1bP0$r\x1b\\");
+        return;
+    }
+    pty_write("\x1bP1$r" + body + "\x1b\\");
 }
 
 }  // namespace orvane::term

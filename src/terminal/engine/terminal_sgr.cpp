@@ -2,37 +2,47 @@
 #include "terminal/engine/parser.h"
 #include "terminal/engine/terminal.h"
 
+#include <string>
+
 namespace orvane::term {
 
 namespace {
 
 // Parses an extended colour (38/48/58) starting at index i. Returns the
 // number of values consumed after i; `out` is set when the colour is valid.
+// An index or a component that is empty or above 255 makes no colour, as in
+// xterm: the pen keeps the colour it had.
 std::size_t extended_color(const Params& p, std::size_t i, std::optional<Color>& out) {
+    auto value = [&](std::size_t k) -> std::optional<uint8_t> {
+        if (p.is_empty(k) || p.get(k) > 255) return std::nullopt;
+        return uint8_t(p.get(k));
+    };
+    auto rgb = [&](std::size_t k) {
+        auto r = value(k), g = value(k + 1), b = value(k + 2);
+        if (r && g && b) out = Color::rgb(*r, *g, *b);
+    };
     std::size_t group = p.group_len(i);
     if (group > 1) {
         // Colon form: 38:5:n, 38:2:r:g:b or 38:2:id:r:g:b, all in one group.
         unsigned kind = p.get(i + 1);
         if (kind == 5 && group >= 3) {
-            out = Color::indexed(uint8_t(std::min(p.get(i + 2), 255u)));
+            if (auto n = value(i + 2)) out = Color::indexed(*n);
         } else if (kind == 2 && group >= 5) {
-            std::size_t base = group >= 6 ? i + 3 : i + 2;
-            out = Color::rgb(uint8_t(std::min(p.get(base), 255u)), uint8_t(std::min(p.get(base + 1), 255u)),
-                             uint8_t(std::min(p.get(base + 2), 255u)));
+            rgb(group >= 6 ? i + 3 : i + 2);
         }
         return group - 1;
     }
-    // Semicolon form: 38;5;n or 38;2;r;g;b.
+    // Semicolon form: 38;5;n or 38;2;r;g;b. A list that ends before the
+    // colour does leaves the pen alone too.
     unsigned kind = p.get(i + 1, 0xffff);
     if (kind == 5) {
         if (i + 2 >= p.count) return p.count - i - 1;
-        out = Color::indexed(uint8_t(std::min(p.get(i + 2), 255u)));
+        if (auto n = value(i + 2)) out = Color::indexed(*n);
         return 2;
     }
     if (kind == 2) {
         if (i + 4 >= p.count) return p.count - i - 1;
-        out = Color::rgb(uint8_t(std::min(p.get(i + 2), 255u)), uint8_t(std::min(p.get(i + 3), 255u)),
-                         uint8_t(std::min(p.get(i + 4), 255u)));
+        rgb(i + 2);
         return 4;
     }
     return i + 1 < p.count ? 1 : 0;
@@ -112,6 +122,60 @@ void Terminal::select_graphic_rendition(const Params& p) {
         if (subs)
             while (i + 1 < p.count && p.is_sub(i + 1)) ++i;
     }
+}
+
+namespace {
+
+// One colour as xterm reports it: the 16 colours by their short codes
+// (base 30 for the foreground, 40 for the background), others by index or
+// value with ':' between the parts; the default colour not at all.
+void append_color(std::string& out, Color c, unsigned base) {
+    unsigned n = 0;
+    switch (c.kind()) {
+    case Color::Kind::Named: {
+        const auto v = unsigned(c.as_named());
+        if (v >= 16) return;
+        n = v;
+        break;
+    }
+    case Color::Kind::Indexed:
+        n = c.as_index();
+        if (n >= 16) {
+            out += ";" + std::to_string(base + 8) + ":5:" + std::to_string(n);
+            return;
+        }
+        break;
+    case Color::Kind::Rgb: {
+        const Rgb v = c.as_rgb();
+        out += ";" + std::to_string(base + 8) + ":2::" + std::to_string(v.r) + ":" + std::to_string(v.g) + ":" +
+               std::to_string(v.b);
+        return;
+    }
+    }
+    out += ";" + std::to_string(n < 8 ? base + n : base + 60 + n - 8);
+}
+
+}  // namespace
+
+// The pen as SGR parameters, in xterm's order.
+std::string Terminal::sgr_report() const {
+    std::string out = "0";
+    const uint16_t f = pen_.flags;
+    if (f & flags::Bold) out += ";1";
+    if (f & flags::Underline) out += ";4";
+    if (f & flags::Undercurl) out += ";4:3";
+    if (f & flags::DottedUnderline) out += ";4:4";
+    if (f & flags::DashedUnderline) out += ";4:5";
+    if (f & flags::Blink) out += ";5";
+    if (f & flags::Inverse) out += ";7";
+    if (f & flags::Hidden) out += ";8";
+    if (f & flags::Dim) out += ";2";
+    if (f & flags::Italic) out += ";3";
+    if (f & flags::Strikeout) out += ";9";
+    if (f & flags::DoubleUnderline) out += ";21";
+    append_color(out, pen_.fg, 30);
+    append_color(out, pen_.bg, 40);
+    return out;
 }
 
 }  // namespace orvane::term

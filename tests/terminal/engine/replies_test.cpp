@@ -33,8 +33,38 @@ INSTANTIATE_TEST_SUITE_P(Queries, Reply, ::testing::Values(
     ReplyCase{"decrqm_2004_set", "\x1b[?2004h\x1b[?2004$p", "\x1b[?2004;1$y"},
     ReplyCase{"decrqm_unknown", "\x1b[?4242$p", "\x1b[?4242;0$y"},
     ReplyCase{"decrqm_ansi_irm", "\x1b[4h\x1b[4$p\x1b[20$p", "\x1b[4;1$y\x1b[20;2$y"},
-    ReplyCase{"decrqm_mouse", "\x1b[?1002h\x1b[?1006h\x1b[?1000$p\x1b[?1002$p\x1b[?1006$p",
-              "\x1b[?1000;2$y\x1b[?1002;1$y\x1b[?1006;1$y"},
+    // Only the wheel is reported: any tracking mode gives 1000's wheel
+    // reports, and 9, 1002, 1003 and 1004 are never in effect.
+    ReplyCase{"decrqm_mouse_and_focus", "\x1b[?1000$p\x1b[?1002h\x1b[?1006h\x1b[?1004h\x1b[?9h"
+              "\x1b[?1000$p\x1b[?1002$p\x1b[?1003$p\x1b[?9$p\x1b[?1004$p\x1b[?1006$p\x1b[?1005$p\x1b[?1015$p",
+              "\x1b[?1000;2$y\x1b[?1000;1$y\x1b[?1002;4$y\x1b[?1003;4$y\x1b[?9;4$y\x1b[?1004;4$y"
+              "\x1b[?1006;1$y\x1b[?1005;2$y\x1b[?1015;2$y"},
+    ReplyCase{"decrqm_mouse_off", "\x1b[?1003h\x1b[?1003l\x1b[?1000$p", "\x1b[?1000;2$y"},
+    // Modes the engine does not act on are not recognised.
+    ReplyCase{"decrqm_not_implemented", "\x1b[?8$p\x1b[?45$p\x1b[?67$p\x1b[?1007$p\x1b[?1016$p\x1b[?1034$p"
+              "\x1b[2$p\x1b[12$p",
+              "\x1b[?8;0$y\x1b[?45;0$y\x1b[?67;0$y\x1b[?1007;0$y\x1b[?1016;0$y\x1b[?1034;0$y\x1b[2;0$y"
+              "\x1b[12;0$y"},
+    ReplyCase{"decrqm_40_and_42", "\x1b[?40$p\x1b[?42$p\x1b[?40;42h\x1b[?40$p\x1b[?42$p",
+              "\x1b[?40;2$y\x1b[?42;2$y\x1b[?40;1$y\x1b[?42;1$y"},
+    ReplyCase{"decrqm_12_after_decscusr_0", "\x1b[2 q\x1b[?12$p\x1b[0 q\x1b[?12$p", "\x1b[?12;2$y\x1b[?12;1$y"},
+    // DECRQSS, answered as xterm answers.
+    ReplyCase{"decrqss_sgr_default", "\x1bP$qm\x1b\\", "\x1bP1$r0m\x1b\\"},
+    ReplyCase{"decrqss_sgr_attributes", "\x1b[1;2;3;4;5;7;8;9m\x1bP$qm\x1b\\", "\x1bP1$r0;1;4;5;7;8;2;3;9m\x1b\\"},
+    ReplyCase{"decrqss_sgr_underlines", "\x1b[21m\x1bP$qm\x1b\\\x1b[4:3m\x1bP$qm\x1b\\",
+              "\x1bP1$r0;21m\x1b\\\x1bP1$r0;4:3m\x1b\\"},
+    ReplyCase{"decrqss_sgr_16_colours", "\x1b[31;102m\x1bP$qm\x1b\\\x1b[38;5;9;48;5;3m\x1bP$qm\x1b\\",
+              "\x1bP1$r0;31;102m\x1b\\\x1bP1$r0;91;43m\x1b\\"},
+    ReplyCase{"decrqss_sgr_256_and_rgb", "\x1b[38;5;100;48;2;1;2;3m\x1bP$qm\x1b\\",
+              "\x1bP1$r0;38:5:100;48:2::1:2:3m\x1b\\"},
+    ReplyCase{"decrqss_stbm", "\x1bP$qr\x1b\\\x1b[2;4r\x1bP$qr\x1b\\", "\x1bP1$r1;5r\x1b\\\x1bP1$r2;4r\x1b\\"},
+    ReplyCase{"decrqss_decscusr", "\x1bP$q q\x1b\\\x1b[0 q\x1bP$q q\x1b\\\x1b[3 q\x1bP$q q\x1b\\"
+              "\x1b[6 q\x1bP$q q\x1b\\\x1b[2 q\x1b[?12h\x1bP$q q\x1b\\",
+              "\x1bP1$r2 q\x1b\\\x1bP1$r1 q\x1b\\\x1bP1$r3 q\x1b\\\x1bP1$r6 q\x1b\\\x1bP1$r1 q\x1b\\"},
+    ReplyCase{"decrqss_decscl", "\x1bP$q\"p\x1b\\", "\x1bP1$r62;1\"p\x1b\\"},
+    ReplyCase{"decrqss_anything_else", "\x1bP$qx\x1b\\\x1bP$q\"q\x1b\\\x1bP1$qm\x1b\\",
+              "\x1bP0$r\x1b\\\x1bP0$r\x1b\\"},
+    ReplyCase{"xtversion", "\x1b[>q\x1b[>0q\x1b[>1q", "\x1bP>|Orvane(" ORVANE_VERSION ")\x1b\\\x1bP>|Orvane(" ORVANE_VERSION ")\x1b\\"},
     ReplyCase{"decrqm_alt", "\x1b[?1049h\x1b[?1049$p\x1b[?25l\x1b[?25$p", "\x1b[?1049;1$y\x1b[?25;2$y"},
     ReplyCase{"chars_size", "\x1b[18t", "\x1b[8;5;10t"},
     ReplyCase{"color_query_no_reply", "\x1b]11;?\x07\x1b]4;1;?\x1b\\", ""},
@@ -55,9 +85,9 @@ TEST(Modes, FlagsFollowTheSequences) {
     EXPECT_EQ(m.mouse, MouseMode::Motion);
     EXPECT_EQ(m.mouse_encoding, MouseEncoding::Urxvt);
     EXPECT_EQ(e.term->cursor().shape, CursorShape::Hidden);
-    e.feed("\x1b[?9h");
-    EXPECT_EQ(m.mouse, MouseMode::X10);
-    e.feed("\x1b[?9l\x1b[?1l\x1b>\x1b[?25h");
+    e.feed("\x1b[?9h");  // X10 reports are never sent: the mode changes nothing
+    EXPECT_EQ(m.mouse, MouseMode::Motion);
+    e.feed("\x1b[?1003l\x1b[?1l\x1b>\x1b[?25h");
     EXPECT_EQ(m.mouse, MouseMode::None);
     EXPECT_FALSE(m.app_cursor);
     EXPECT_FALSE(m.app_keypad);
@@ -68,7 +98,7 @@ TEST(Modes, FlagsFollowTheSequences) {
 
 TEST(Modes, CursorStyle) {
     struct Case { const char* seq; CursorShape shape; bool blinking; };
-    const Case cases[] = {{"\x1b[0 q", CursorShape::Block, false}, {"\x1b[1 q", CursorShape::Block, true},
+    const Case cases[] = {{"\x1b[0 q", CursorShape::Block, true}, {"\x1b[1 q", CursorShape::Block, true},
                           {"\x1b[2 q", CursorShape::Block, false}, {"\x1b[3 q", CursorShape::Underline, true},
                           {"\x1b[4 q", CursorShape::Underline, false}, {"\x1b[5 q", CursorShape::Beam, true},
                           {"\x1b[6 q", CursorShape::Beam, false}};

@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(WideCharacters, Screen, ::testing::Values(
     ScreenCase{"dch_two_moves_wide_whole", "ab\u4e2d" "c\x1b[1G\x1b[2P", "\u4e2d" "c|||", {0, 0}},
     ScreenCase{"dch_of_left_half_splits", "\u4e2d" "b\x1b[1G\x1b[P", " b|||", {0, 0}},
     ScreenCase{"ich_in_wide_splits", "\u4e2d" "b\x1b[2G\x1b[@", "   b|||", {0, 1}},
-    ScreenCase{"wrap_from_last_column_blanks_it", "yyyyyyyyyy\rxxxxxxxxx\u4e2d", "xxxxxxxxx|\u4e2d||", {1, 2}},
+    // xterm leaves the last column as it was when a wide character wraps.
+    ScreenCase{"wrap_keeps_the_last_column", "yyyyyyyyyy\rxxxxxxxxx\u4e2d", "xxxxxxxxxy|\u4e2d||", {1, 2}},
     ScreenCase{"no_autowrap_drops_what_does_not_fit", "\x1b[?7lxxxxxxxxx\u4e2d", "xxxxxxxxx|||", {0, 9}},
     ScreenCase{"no_autowrap_fits_before_last", "\x1b[?7lxxxxxxxx\u4e2d", "xxxxxxxx\u4e2d|||", {0, 9}},
     ScreenCase{"regional_indicators_one_column_each", "\U0001F1E9\U0001F1EAx", "\U0001F1E9\U0001F1EAx|||", {0, 3}}),
@@ -152,8 +153,15 @@ INSTANTIATE_TEST_SUITE_P(AltScreen1049, Screen, ::testing::Values(
     ScreenCase{"reset_twice_restores", "\x1b[3;3H\x1b[?1049h\x1b[?1049l\x1b[4;1H\x1b[?1049lX", "||  X|", {2, 3}},
     ScreenCase{"set_twice_clears", "\x1b[?1049hab\x1b[?1049hc", "  c|||", {0, 3}}), name);
 
+// Bytes written as \x.. below 0x80 or as \u.... are UTF-8; \xa0 and up alone are raw bytes.
 INSTANTIATE_TEST_SUITE_P(Charsets, Screen, ::testing::Values(
-    ScreenCase{"uk_pound", "\x1b(A#a\x1b(B#", "\u00a3" "a#|||", {0, 3}},
+    ScreenCase{"a_is_latin1", "\x1b(A!#0@ \x1b(B#", "\u00a1\u00a3\u00b0\u00c0 #|||", {0, 6}},
+    ScreenCase{"a_is_uk_in_nrc_mode", "\x1b[?42h\x1b(A!#0@\x1b(B#", "!\u00a3" "0@#|||", {0, 5}},
+    ScreenCase{"raw_bytes_in_gr_96_set", "\x1b-A\x1b~\xa0\xff\xe9.", "\u00a0\u00ff\u00e9.|||", {0, 4}},
+    ScreenCase{"raw_bytes_in_gr_94_set", "\x1b*A\x1b}\xa1\xa3\xc0", "\u00a1\u00a3\u00c0|||", {0, 3}},
+    ScreenCase{"raw_bytes_in_gr_uk", "\x1b[?42h\x1b*A\x1b}\xa1\xa3\xc0", "!\u00a3@|||", {0, 3}},
+    ScreenCase{"raw_bytes_in_gr_dec_graphics", "\x1b)0\x1b~\xf1.", "\u2500.|||", {0, 2}},
+    ScreenCase{"raw_bytes_without_a_set", "\xe9" "a", "\ufffd" "a|||", {0, 2}},
     ScreenCase{"dec_graphics_underscore_is_blank", "\x1b(0_q", " \u2500|||", {0, 2}},
     ScreenCase{"latin1_96_in_g1", "\x1b-A\x0e" "A\x0f" "A", "\u00c1" "A|||", {0, 2}},
     ScreenCase{"ls2_ls3", "\x1b*0\x1b+A\x1bnq\x1bo#\x0fq", "\u2500\u00a3q|||", {0, 3}},
@@ -162,17 +170,60 @@ INSTANTIATE_TEST_SUITE_P(Charsets, Screen, ::testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(DoubleSizeLines, Screen, ::testing::Values(
     ScreenCase{"dwl_wraps_at_half", "\x1b#6" "0123456789", "01234|56789||", {1, 5}},
-    ScreenCase{"dwl_clamps_cup", "\x1b#6\x1b[1;9Hx", "    x|||", {0, 4}},
-    ScreenCase{"dwl_clamps_moving_onto_it", "\x1b#6\r\n0123456\x1b[A", "|0123456||", {0, 4}},
+    // As in xterm: CUP, CHA and vertical moves may leave the cursor past
+    // the half, where printing shows nothing and DCH leaves what shows.
+    ScreenCase{"dwl_cup_past_the_half", "\x1b#6\x1b[1;9Hx", "|||", {0, 8}},
+    ScreenCase{"dwl_dch_past_the_half", "\x1b#6" "abcde\x1b[1;8H\x1b[P", "abcde|||", {0, 7}},
+    ScreenCase{"dwl_dch_on_the_last_shown", "\x1b#6" "abcde\x1b[1;5H\x1b[P", "abcd|||", {0, 4}},
+    ScreenCase{"dwl_cha_past_the_half", "\x1b#6\x1b[9G", "|||", {0, 8}},
+    ScreenCase{"dwl_cuf_stops_at_the_half", "\x1b#6\x1b[9C", "|||", {0, 4}},
+    ScreenCase{"dwl_tab_stops_at_the_half", "\x1b#6\t", "|||", {0, 4}},
+    ScreenCase{"dwl_moving_onto_it_keeps_the_column", "\x1b#6\r\n0123456\x1b[A", "|0123456||", {0, 7}},
+    ScreenCase{"dwl_set_moves_in_past_the_half", "\x1b[1;9H\x1b#6", "|||", {0, 5}},
     ScreenCase{"dhl_halves", "\x1b#3" "0123456\r\n\x1b#4" "ab", "01234|56|ab|", {2, 2}},
     ScreenCase{"swl_back_to_full", "\x1b#6\x1b#5" "0123456789", "0123456789|||", {0, 9}},
     ScreenCase{"decaln_is_single", "\x1b#6\x1b#8\x1b[1;9Hx", "EEEEEEEExE|EEEEEEEEEE|EEEEEEEEEE|EEEEEEEEEE", {0, 9}}),
     name);
 
+// DECCOLM acts only while mode 40 allows it, as in xterm.
 INSTANTIATE_TEST_SUITE_P(Deccolm, Screen, ::testing::Values(
-    ScreenCase{"clears_and_homes", "ab\r\ncd\x1b[3;3H\x1b[?3hx", "x|||", {0, 1}},
+    ScreenCase{"clears_and_homes", "ab\r\ncd\x1b[3;3H\x1b[?40h\x1b[?3hx", "x|||", {0, 1}},
     // The margins are gone: a line feed on the last line scrolls the screen.
-    ScreenCase{"resets_margins", "x\x1b[2;3r\x1b[?3l\x1b[4Hy\r\nz", "||y|z", {3, 1}}), name);
+    ScreenCase{"resets_margins", "x\x1b[2;3r\x1b[?40h\x1b[?3l\x1b[4Hy\r\nz", "||y|z", {3, 1}},
+    ScreenCase{"ignored_without_40", "ab\r\ncd\x1b[3;3H\x1b[?3hx\x1b[?3l", "ab|cd|  x|", {2, 3}},
+    ScreenCase{"ignored_after_40_reset", "ab\x1b[?40h\x1b[?40l\x1b[?3h", "ab|||", {0, 2}},
+    // What tput init and tset send.
+    ScreenCase{"tput_init", "ab\r\ncd\x1b[2;2H\x1b[!p\x1b[?3;4l\x1b[4l\x1b>", "ab|cd||", {1, 1}}), name);
+
+// Stops across resizes, as in xterm: new columns have the stops every 8
+// unless every stop was cleared, and stops in columns that a narrower
+// screen cut come back when it widens again.
+TEST(Tabs, StopsAcrossResizes) {
+    struct Case {
+        const char* name;
+        const char* before;  // at 20 columns
+        std::size_t narrow;  // 0: not narrowed
+        const char* after;   // at 30 columns
+        uint32_t column;
+    };
+    const Case cases[] = {
+        {"default_stops_in_new_columns", "", 0, "\r\t\t\t", 24},
+        {"after_narrowing", "", 10, "\r\t\t\t", 24},
+        {"cleared_stay_cleared", "\x1b[3g", 0, "\r\t", 29},
+        {"cleared_while_narrow", "", 10, "\x1b[3g\r\t", 29},
+        {"set_stop_survives_narrowing", "\x1b[1;13H\x1bH", 10, "\r\t\t\t", 16},
+        {"cleared_one_stays_cleared", "\x1b[1;17H\x1b[g", 10, "\r\t\t", 24},
+        {"reset_brings_the_defaults", "\x1b[3g", 0, "\x1b" "c\r\t\t\t", 24},
+    };
+    for (const Case& c : cases) {
+        Engine e(20, 3);
+        e.feed(c.before);
+        if (c.narrow) e.term->resize(Dimensions{c.narrow, 3});
+        e.term->resize(Dimensions{30, 3});
+        e.feed(c.after);
+        EXPECT_EQ(e.cursor().column, c.column) << c.name;
+    }
+}
 
 TEST(DoubleSizeLines, TheRowCarriesItsSize) {
     Engine e(10, 4);
@@ -251,6 +302,15 @@ TEST(Screen, WideCharacterCells) {
     lead.feed("ab\xe4\xb8\xad");
     EXPECT_TRUE(lead.term->row(0)[2].has(flags::LeadingWideCharSpacer));
     EXPECT_TRUE(lead.term->row(1)[0].has(flags::WideChar));
+
+    // A last column that held a character keeps it with its colours.
+    Engine kept(3, 2);
+    kept.feed("\x1b[31;42myyy\r\x1b[32;41mxx\xe4\xb8\xad");
+    const Cell& last = kept.term->row(0)[2];
+    EXPECT_EQ(last.ch, U'y');
+    EXPECT_EQ(last.fg, Color(NamedColor::Red));
+    EXPECT_EQ(last.bg, Color(NamedColor::Green));
+    EXPECT_FALSE(last.has(flags::LeadingWideCharSpacer));
 }
 
 TEST(Screen, EraseUsesThePenBackground) {

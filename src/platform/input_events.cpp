@@ -41,8 +41,8 @@ void InputEvents::push_mouse_button(int button, KeyAction action, int mods, doub
         {.kind = InputKind::MouseButton, .action = action, .mods = mods, .button = button, .x = x, .y = y});
 }
 
-void InputEvents::push_wheel(double dx, double dy, double x, double y) {
-    events.push_back({.kind = InputKind::Wheel, .x = x, .y = y, .wheel_x = dx, .wheel_y = dy});
+void InputEvents::push_wheel(double dx, double dy, double x, double y, int mods) {
+    events.push_back({.kind = InputKind::Wheel, .mods = mods, .x = x, .y = y, .wheel_x = dx, .wheel_y = dy});
 }
 
 void InputEvents::push_drop(std::vector<std::string> paths, double x, double y) {

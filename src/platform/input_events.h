@@ -47,7 +47,7 @@ enum class InputKind : std::uint8_t {
     Key,          // key, scancode, action, mods
     Text,         // codepoint, mods
     MouseButton,  // button, action (Press or Release), mods, x, y
-    Wheel,        // wheel_x, wheel_y (lines; positive y scrolls up), x, y
+    Wheel,        // wheel_x, wheel_y (lines; positive y scrolls up), x, y, mods
     Drop,         // paths, x, y
     Focus,        // focused
 };
@@ -91,7 +91,7 @@ struct InputEvents {
     void push_key(int key, int scancode, KeyAction action, int mods);
     void push_text(char32_t codepoint, int mods);
     void push_mouse_button(int button, KeyAction action, int mods, double x, double y);
-    void push_wheel(double dx, double dy, double x, double y);
+    void push_wheel(double dx, double dy, double x, double y, int mods = 0);
     void push_drop(std::vector<std::string> paths, double x, double y);
     void push_focus(bool focused);
 };

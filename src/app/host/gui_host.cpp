@@ -78,7 +78,13 @@ void on_scroll(GLFWwindow* w, double dx, double dy) {
     double x, y;
     glfwGetCursorPos(w, &x, &y);
     auto* s = state_of(w);
-    s->pending.push_wheel(dx, dy, x, y);
+    // The scroll callback carries no modifiers; the keys held say them.
+    auto held = [w](int a, int b) { return glfwGetKey(w, a) == GLFW_PRESS || glfwGetKey(w, b) == GLFW_PRESS; };
+    int mods = 0;
+    if (held(GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT)) mods |= GLFW_MOD_SHIFT;
+    if (held(GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL)) mods |= GLFW_MOD_CONTROL;
+    if (held(GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT)) mods |= GLFW_MOD_ALT;
+    s->pending.push_wheel(dx, dy, x, y, mods);
     s->woke = true;
 }
 void on_drop(GLFWwindow* w, int count, const char** paths) {

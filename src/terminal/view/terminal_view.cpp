@@ -14,6 +14,7 @@
 #include "terminal/view/keyboard.h"
 #include "terminal/view/layout.h"
 #include "terminal/view/links.h"
+#include "terminal/view/mouse_report.h"
 #include "terminal/view/paste.h"
 #include "platform/shell_words.h"
 
@@ -87,16 +88,33 @@ void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes) {
     }
 }
 
-void view_wheel_step(TerminalViewContext& ctx, float ch, const term::Modes& modes) {
+void view_wheel_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid, const term::Modes& modes) {
+    const float ch = geo.ch;
     double notches = 0;
+    const platform::InputEvent* last = nullptr;
     for (auto& e : ctx.input.events) {
         if (e.taken || e.kind != platform::InputKind::Wheel) continue;
         e.taken = true;
         notches += e.wheel_y;
+        last = &e;
     }
     const float d = static_cast<float>(notches) * kWheelLinesPerNotch * ch;
-    const std::int32_t lines = wheel_lines(d, ch, ctx.scroll_carry);
+    std::int32_t lines = wheel_lines(d, ch, ctx.scroll_carry);
     if (lines == 0) return;
+    if (modes.mouse != term::MouseMode::None) {
+        // A program that tracks the mouse gets one report per notch over the
+        // pointer's cell; lines short of a notch wait in the carry.
+        const auto per_notch = static_cast<std::int32_t>(kWheelLinesPerNotch);
+        const std::int32_t reports = lines / per_notch;
+        ctx.scroll_carry += static_cast<float>(lines - reports * per_notch);
+        const GridPoint at = grid_point(static_cast<float>(last->x), static_cast<float>(last->y), geo.origin.x,
+                                        geo.origin.y, geo.cw, geo.ch, grid, 0);
+        const std::string report = wheel_report(reports > 0, last->mods, static_cast<std::uint32_t>(at.column),
+                                                static_cast<std::uint32_t>(at.line), modes.mouse_encoding);
+        for (std::int64_t i = 0, n = std::llabs(static_cast<long long>(reports)); i < n; ++i)
+            write_to_tab(ctx.tab, report, Unsent::Consumed);
+        return;
+    }
     if (modes.alt_screen) {
         // Full-screen programs scroll by cursor keys, in the form they asked for.
         const char* key = modes.app_cursor ? (lines > 0 ? "\x1bOA" : "\x1bOB") : (lines > 0 ? "\x1b[A" : "\x1b[B");
@@ -222,7 +240,7 @@ void terminal_view(TerminalViewContext& ctx) {
     term::Modes modes;
     if (!ctx.input.events.empty()) modes = ctx.tab.terminal->lock()->modes();
     if (ctx.keyboard_allowed && !ImGui::GetIO().WantTextInput) view_keyboard_step(ctx, modes);
-    if (hovered) view_wheel_step(ctx, cell.ch, modes);
+    if (hovered) view_wheel_step(ctx, geo, grid, modes);
     mouse_step(ctx, geo, grid, hovered);
 
     // 6. Background, then 7-13 painting, clipped to the region.

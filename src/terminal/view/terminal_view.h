@@ -9,6 +9,7 @@
 #include "platform/input_events.h"
 #include "terminal/pty/tab_session.h"
 #include "terminal/view/clipboard.h"
+#include "terminal/view/grid_paint.h"
 #include "terminal/view/layout.h"
 
 namespace orvane::view {
@@ -43,8 +44,10 @@ void view_resize_step(TabSession& tab, GridSize grid);
 // dropped files become writes; any write first returns the display to the
 // live screen and clears the selection.
 void view_keyboard_step(TerminalViewContext& ctx, const term::Modes& modes);
-// The wheel: history scrolling, or cursor keys on the alternate screen.
-void view_wheel_step(TerminalViewContext& ctx, float ch, const term::Modes& modes);
+// The wheel: mouse reports while the program tracks the mouse, else cursor
+// keys on the alternate screen, else history scrolling. geo and grid place
+// the pointer's cell for the reports.
+void view_wheel_step(TerminalViewContext& ctx, const GridGeometry& geo, GridSize grid, const term::Modes& modes);
 
 // Copies the tab's selection to the clipboard and clears the selection;
 // true when text went to the clipboard.

@@ -7,6 +7,7 @@
 #include "terminal/engine/processor.h"
 #include "terminal/fonts/glyph_cache.h"
 #include "terminal/fonts/texture_sink.h"
+#include "terminal/view/mouse_report.h"
 #include "terminal/view/terminal_view.h"
 
 using namespace orvane;
@@ -54,6 +55,10 @@ protected:
     term::Modes modes() { return tab.terminal->lock()->modes(); }
 };
 
+// Cells of 10 by 17 points from (8, 8): the grid of the tab.
+const GridGeometry kGeo{ImVec2(8, 8), 10, 17};
+const GridSize kGrid{20, 3};
+
 }  // namespace
 
 TEST_F(ViewStepsTest, TypingReturnsToTheLiveScreenAndClearsTheSelection) {
@@ -64,7 +69,7 @@ TEST_F(ViewStepsTest, TypingReturnsToTheLiveScreenAndClearsTheSelection) {
     }
     // The wheel scrolls but leaves the selection alone.
     input.push_wheel(0, -1, 10, 10);  // one notch towards newer lines: three lines
-    view_wheel_step(*ctx, 17, modes());
+    view_wheel_step(*ctx, kGeo, kGrid, modes());
     EXPECT_EQ(tab.terminal->lock()->display_offset(), 1u);
     EXPECT_TRUE(tab.terminal->lock()->selection());
 
@@ -83,15 +88,76 @@ TEST_F(ViewStepsTest, WheelOnTheAlternateScreenSendsCursorKeysInTheProgramsForm)
     term::Processor p;
     p.advance(*tab.terminal->lock(), "\x1b[?1049h");
     input.push_wheel(0, 1, 10, 10);
-    view_wheel_step(*ctx, 17, modes());
+    view_wheel_step(*ctx, kGeo, kGrid, modes());
     // less, man and htop ask for application cursor keys.
     p.advance(*tab.terminal->lock(), "\x1b[?1h");
     input.push_wheel(0, -1, 10, 10);
-    view_wheel_step(*ctx, 17, modes());
+    view_wheel_step(*ctx, kGeo, kGrid, modes());
     std::vector<std::string> expected(3, "\x1b[A");
     expected.insert(expected.end(), 3, "\x1bOB");
     EXPECT_EQ(written(), expected);
     EXPECT_EQ(tab.terminal->lock()->display_offset(), 0u);
+}
+
+// A program that tracks the mouse gets the wheel as mouse reports, one per
+// notch over the pointer's cell (the third column of the second row here),
+// on either screen; without tracking the alternate screen gets cursor keys.
+TEST_F(ViewStepsTest, WheelIsReportedToAProgramThatTracksTheMouse) {
+    term::Processor p;
+    p.advance(*tab.terminal->lock(), "\x1b[?1049h\x1b[?1000h\x1b[?1006h");
+    input.push_wheel(0, 2, 30, 30, platform::mods::Control);
+    view_wheel_step(*ctx, kGeo, kGrid, modes());
+    input.clear();
+    p.advance(*tab.terminal->lock(), "\x1b[?1006l\x1b[?1000l\x1b[?1003h");
+    input.push_wheel(0, -1, 30, 30);
+    view_wheel_step(*ctx, kGeo, kGrid, modes());
+    input.clear();
+    p.advance(*tab.terminal->lock(), "\x1b[?1049l");
+    input.push_wheel(0, -1, 30, 30);
+    view_wheel_step(*ctx, kGeo, kGrid, modes());
+    input.clear();
+    p.advance(*tab.terminal->lock(), "\x1b[?1049h\x1b[?1003l");
+    input.push_wheel(0, 1, 30, 30);
+    view_wheel_step(*ctx, kGeo, kGrid, modes());
+    std::vector<std::string> expected(2, "\x1b[<80;3;2M");
+    expected.insert(expected.end(), 2, "\x1b[Ma#\"");
+    expected.insert(expected.end(), 3, "\x1b[A");
+    EXPECT_EQ(written(), expected);
+    EXPECT_EQ(tab.terminal->lock()->display_offset(), 0u) << "a reported wheel does not scroll the history";
+    EXPECT_EQ(read_shared(tab.shared).unsent_chars, 0u);
+}
+
+TEST(WheelReport, EveryEncodingAndModifier) {
+    namespace m = platform::mods;
+    struct Case {
+        term::MouseEncoding encoding;
+        bool away;
+        int mods;
+        std::uint32_t column, row;
+        const char* bytes;
+    };
+    using E = term::MouseEncoding;
+    const Case cases[] = {
+        {E::Sgr, true, 0, 0, 0, "\x1b[<64;1;1M"},
+        {E::Sgr, false, 0, 9, 4, "\x1b[<65;10;5M"},
+        {E::Sgr, true, m::Shift, 0, 0, "\x1b[<68;1;1M"},
+        {E::Sgr, true, m::Alt, 0, 0, "\x1b[<72;1;1M"},
+        {E::Sgr, false, m::Control, 0, 0, "\x1b[<81;1;1M"},
+        {E::Sgr, false, m::Shift | m::Alt | m::Control, 299, 99, "\x1b[<93;300;100M"},
+        {E::Sgr, true, m::Super | m::NumLock, 0, 0, "\x1b[<64;1;1M"},
+        {E::Urxvt, true, 0, 0, 0, "\x1b[96;1;1M"},
+        {E::Urxvt, false, m::Control | m::Shift, 249, 9, "\x1b[117;250;10M"},
+        {E::Default, true, 0, 0, 0, "\x1b[M`!!"},
+        {E::Default, false, m::Alt, 2, 1, "\x1b[Mi#\""},
+        {E::Default, true, 0, 222, 0, "\x1b[M`\xff!"},
+        {E::Default, true, 0, 400, 0, "\x1b[M`\xff!"},
+        {E::Utf8, true, 0, 0, 0, "\x1b[M`!!"},
+        {E::Utf8, false, m::Control, 99, 0, "\x1b[Mq\xc2\x84!"},
+        {E::Utf8, true, 0, 3000, 0, "\x1b[M`\xdf\xbf!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wheel_report(c.away, c.mods, c.column, c.row, c.encoding), c.bytes)
+            << int(c.encoding) << " " << c.away << " " << c.mods << " " << c.column;
 }
 
 TEST_F(ViewStepsTest, KeysTypedOnTheAlternateScreenAreUnsentOnlyWhileClaudeRunsInTheTab) {

@@ -502,3 +502,120 @@ TEST(ClaudeCliE2E, ATypedPromptNotYetSentShowsTheUnsentMarker) {
     app.close_window();
     EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
+
+namespace {
+
+// Everything the tab sent the CLI since `from` bytes, as `script` logged it.
+std::string input_since(const fs::path& log, std::size_t from) {
+    const std::string all = test::file_text(log);
+    return all.size() > from ? all.substr(from) : std::string();
+}
+
+}  // namespace
+
+// Claude Code's full-screen interface turns on mouse tracking (1000, 1002,
+// 1003 with SGR reports, 1006): the wheel over the conversation must reach
+// it as wheel reports, never as the arrow keys that would walk its prompt
+// history and replace the user's draft. `script` between the tab and the
+// CLI logs what the CLI reads.
+TEST(ClaudeCliE2E, TheWheelReachesClaudesFullScreenInterfaceAsMouseReports) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    if (auto why = install_cli()) GTEST_SKIP() << "the Claude Code CLI could not be installed with npm:\n" << *why;
+    auto api = test::MessagesStandIn::start();
+    ASSERT_TRUE(api);
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+
+    e2e::AppRun::Options o;
+    o.env = {{"SHELL", "/bin/bash"},
+             {"PS1", "$ "},
+             {"ANTHROPIC_API_KEY", kApiKey},
+             {"ANTHROPIC_BASE_URL", "http://127.0.0.1:" + std::to_string(api->port())},
+             {"CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC", "1"},
+             {"DISABLE_AUTOUPDATER", "1"},
+             {"http_proxy", ""},
+             {"HTTP_PROXY", ""}};
+    e2e::AppRun app(*x, o);
+    const fs::path home = app.home();
+    const fs::path project = home / "project";
+    fs::create_directories(project);
+    put(home / ".claude.json",
+        json{{"hasCompletedOnboarding", true},
+             {"customApiKeyResponses", {{"approved", {kApiKey.substr(kApiKey.size() - 20)}}, {"rejected", json::array()}}},
+             {"projects", {{project.string(), {{"hasTrustDialogAccepted", true}}}}}}
+            .dump(2));
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
+    ASSERT_TRUE(app.focus());
+    ASSERT_TRUE(app.wait_until_quiet(300ms, 10s));
+
+    const fs::path log = home / "cli-input.log";
+    const fs::path pid_file = home / "script.pid";
+    ASSERT_TRUE(app.type("cd " + project.string() + " && sh -c 'echo $$ > " + pid_file.string() + "; exec script -q -f -I " +
+                         log.string() + " -c " + kClaude.string() + "'"));
+    ASSERT_TRUE(app.key("Return"));
+    // The CLI asks for the terminal's version once it starts; the answer in
+    // its input says it runs and reads the tab.
+    auto t = Clock::now();
+    while (Clock::now() < t + 60s && input_since(log, 0).find("\x1bP>|Orvane(") == std::string::npos)
+        e2e::AppRun::sleep_for(100ms);
+    ASSERT_NE(input_since(log, 0).find("\x1bP>|Orvane("), std::string::npos) << "the CLI never started";
+    e2e::AppRun::sleep_for(1500ms);  // the prompt takes keys once it has drawn
+
+    // One turn, so that the prompt history holds an older instruction.
+    const int before = api->requests();
+    ASSERT_TRUE(app.type("say hello"));
+    e2e::AppRun::sleep_for(500ms);
+    ASSERT_TRUE(app.key("Return"));
+    t = Clock::now();
+    while (Clock::now() < t + 60s && api->latest_prompt().find("hello") == std::string::npos)
+        e2e::AppRun::sleep_for(100ms);
+    ASSERT_GT(api->requests(), before);
+    e2e::AppRun::sleep_for(2s);  // the answer is drawn
+
+    // A draft, then the wheel over the conversation: up three notches, down one.
+    const std::string draft = "keep this draft";
+    ASSERT_TRUE(app.type(draft));
+    e2e::AppRun::sleep_for(800ms);
+    const std::size_t mark = test::file_text(log).size();
+    t = Clock::now();
+    for (int button : {4, 4, 4, 5}) {
+        ASSERT_TRUE(app.click(800, 300, button));
+        e2e::AppRun::sleep_for(150ms);
+    }
+    auto reports = [&] {
+        const std::string in = input_since(log, mark);
+        return in.find("\x1b[<64;") != std::string::npos && in.find("\x1b[<65;") != std::string::npos;
+    };
+    while (Clock::now() < t + 10s && !reports()) e2e::AppRun::sleep_for(50ms);
+    const std::string sent = input_since(log, mark);
+    std::printf("[claude e2e] %-44s after %5lld ms\n", "wheel reports read by the CLI",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count()));
+    EXPECT_TRUE(reports()) << "the CLI read: " << testing::PrintToString(sent);
+    for (const char* arrow : {"\x1b[A", "\x1b[B", "\x1bOA", "\x1bOB"})
+        EXPECT_EQ(sent.find(arrow), std::string::npos) << "an arrow key reached the CLI: " << testing::PrintToString(sent);
+
+    // The draft is still the prompt: submitting it sends it.
+    ASSERT_TRUE(app.key("Return"));
+    t = Clock::now();
+    while (Clock::now() < t + 60s && api->latest_prompt().find("draft") == std::string::npos)
+        e2e::AppRun::sleep_for(100ms);
+    EXPECT_NE(api->latest_prompt().find(draft), std::string::npos) << "sent instead: " << api->latest_prompt();
+
+    // The CLI leaves as a user makes it leave, so the window closes without asking.
+    e2e::AppRun::sleep_for(2s);
+    ASSERT_TRUE(app.type("/exit"));
+    e2e::AppRun::sleep_for(500ms);
+    ASSERT_TRUE(app.key("Return"));
+    std::istringstream pid_text(test::file_text(pid_file));
+    pid_t script = 0;
+    pid_text >> script;
+    t = Clock::now();
+    while (script > 1 && Clock::now() < t + 30s && fs::exists("/proc/" + std::to_string(script)))
+        e2e::AppRun::sleep_for(100ms);
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(script))) << "the CLI did not leave";
+    e2e::AppRun::sleep_for(3s);  // the port watcher's pass sees it gone
+    app.close_window();
+    EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}

@@ -85,7 +85,7 @@ enum class Reply { Text, Tool, SlowTool, FailTool, Long, AfterFailure };
 // user's own text (the CLI adds reminders of its own as text blocks too).
 // `failed` tells whether a tool call id was one of kFailCommand's.
 template <class Failed>
-Reply reply_for(const json& request, const Failed& failed) {
+Reply reply_for(const json& request, const Failed& failed, std::string* prompt) {
     const json* last_user = nullptr;
     auto messages = request.find("messages");
     if (messages == request.end() || !messages->is_array()) return Reply::Text;
@@ -112,6 +112,7 @@ Reply reply_for(const json& request, const Failed& failed) {
             else if (b.value("type", "") == "text") take_text(b.value("text", ""));
         }
     if (tool_result) return after_failure ? Reply::AfterFailure : Reply::Text;
+    *prompt = text;
     // Compared without blanks: on a loaded machine the CLI's prompt field
     // has been seen to miss a typed space.
     auto holds = [squeezed = without_blanks(text)](const char* prompt) {
@@ -172,10 +173,18 @@ void MessagesStandIn::serve(int fd) {
     if (path.find("/v1/messages") != 0) return send_json(fd, 404, json::object());
     const json request = json::parse(body, nullptr, false);
     if (request.is_discarded()) return send_json(fd, 404, json::object());
-    const Reply reply = reply_for(request, [this](const std::string& id) {
-        std::lock_guard g(lock_);
-        return failing_calls_.count(id) != 0;
-    });
+    std::string prompt;
+    const Reply reply = reply_for(
+        request,
+        [this](const std::string& id) {
+            std::lock_guard g(lock_);
+            return failing_calls_.count(id) != 0;
+        },
+        &prompt);
+    if (!prompt.empty()) {
+        std::lock_guard g(prompt_lock_);
+        latest_prompt_ = prompt;
+    }
     const std::string tool_id = "toolu_" + std::to_string(++tool_ids_);
     const bool tool = reply == Reply::Tool || reply == Reply::SlowTool || reply == Reply::FailTool;
     const char* command = reply == Reply::SlowTool   ? kSlowCommand

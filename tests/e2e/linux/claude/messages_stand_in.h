@@ -37,6 +37,11 @@ public:
 
     int port() const { return port_; }
     int requests() const { return requests_; }
+    // The text of the user's latest turn in the latest request (empty before one).
+    std::string latest_prompt() const {
+        std::lock_guard g(prompt_lock_);
+        return latest_prompt_;
+    }
 
 private:
     MessagesStandIn() = default;
@@ -52,6 +57,8 @@ private:
     std::mutex lock_;
     std::vector<std::thread> connections_;
     std::set<std::string> failing_calls_;  // ids of kFailCommand's calls, under lock_
+    mutable std::mutex prompt_lock_;
+    std::string latest_prompt_;
 };
 
 }  // namespace orvane::test

@@ -373,7 +373,9 @@ TEST(ClaudeCliE2E, TheTabStateFollowsTheRealCli) {
     }
 
     // Approve: the tool runs and the turn goes on, then ends; the tab reads
-    // working in between, however short the tool.
+    // working in between, however short the tool. The waiting hook runs
+    // before the dialog has drawn, and the CLI drops a key sent before then.
+    e2e::AppRun::sleep_for(1s);  // the user reads the prompt
     const std::size_t before_approval = app.stderr_text().size();
     t = press_until(app, "Return", "working after the approval", "Working");
     ASSERT_TRUE(reported_since(app.stderr_text(), before_approval, "Working")) << "never working after the approval";

@@ -77,13 +77,9 @@ float tool_button_width(std::string_view caption) {
 bool tool_button(const char* id, ToolIcon icon, Rgba color, std::string_view caption) {
     const ImGuiStyle& st = ImGui::GetStyle();
     const float h = ImGui::GetFrameHeight();
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(tool_button_width(caption), h));
-    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
-    const ImU32 fill =
-        ImGui::GetColorU32(held && hovered ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button);
+    const bool clicked = button_frame(id, ImVec2(tool_button_width(caption), h));
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(a, b, fill, st.FrameRounding);
     // A disabled button is drawn faded, as the toolkit fades its own.
     const Rgba shown = scaled(color, st.Alpha);
     paint_tool_icon(dl, icon, ImVec2(a.x + h * 0.5f, (a.y + b.y) * 0.5f), h * kIconShare, im(shown));

@@ -139,18 +139,24 @@ void muted_label(std::string_view text) {
     ImGui::Dummy(ImVec2(0, 2));
 }
 
+bool button_frame(const char* id, ImVec2 size) {
+    const bool clicked = ImGui::InvisibleButton(id, size);
+    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
+    const ImU32 fill =
+        ImGui::GetColorU32(held && hovered ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button);
+    ImGui::GetWindowDrawList()->AddRectFilled(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), fill,
+                                              ImGui::GetStyle().FrameRounding);
+    return clicked;
+}
+
 bool text_button(const char* id, std::string_view caption, bool small) {
     caption = fonts::toolkit_text(caption);
     const ImGuiStyle& st = ImGui::GetStyle();
     const ImVec2 text = ImGui::CalcTextSize(caption.data(), caption.data() + caption.size(), false);
     const ImVec2 pad(st.FramePadding.x, small ? 0.0f : st.FramePadding.y);
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(text.x + pad.x * 2, text.y + pad.y * 2));
-    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
-    const ImU32 fill =
-        ImGui::GetColorU32(held && hovered ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button);
+    const bool clicked = button_frame(id, ImVec2(text.x + pad.x * 2, text.y + pad.y * 2));
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(a, b, fill, st.FrameRounding);
     if (st.FrameBorderSize > 0)
         dl->AddRect(a, b, ImGui::GetColorU32(ImGuiCol_Border), st.FrameRounding, 0, st.FrameBorderSize);
     dl->AddText(ImVec2(a.x + pad.x, a.y + pad.y), ImGui::GetColorU32(ImGuiCol_Text), caption.data(),

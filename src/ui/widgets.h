@@ -57,6 +57,10 @@ bool text_field(const char* id, const char* hint, std::string& text);
 // A label of outside text in small type (0.85 of the current size).
 void small_label(std::string_view text, Rgba color);
 
+// An invisible button of `size` with the toolkit's fill for its state (idle,
+// hovered, held) behind it; the caller draws its face in the item's rectangle.
+bool button_frame(const char* id, ImVec2 size);
+
 // A button whose caption is outside text (a release's version, say): the
 // caption is drawn as given, never searched for "##" or hashed into the id;
 // `id` alone names the widget. A small one has no vertical frame padding,

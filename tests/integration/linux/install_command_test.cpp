@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "support/file_text.h"
 #include "support/linux/http_server.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
@@ -115,6 +116,8 @@ private:
 // signature can take; only a good signature by the pinned, unrevoked key runs
 // the script. The user's own keyring trusts the other key: it is never asked.
 TEST(InstallCommand, RunsOnlyAScriptWithAGoodSignatureByThePinnedKey) {
+    // The suite's proxy stands for the outside network; the loopback server is reached directly.
+    test::ScopedEnv no_proxy("no_proxy", "127.0.0.1,localhost"), no_proxy_caps("NO_PROXY", "127.0.0.1,localhost");
     Keys keys;
     const std::string vendor = keys.make("Vendor <vendor@orvane.invalid>");
     const std::string other = keys.make("Other <other@orvane.invalid>");
@@ -177,6 +180,8 @@ TEST(InstallCommand, RunsOnlyAScriptWithAGoodSignatureByThePinnedKey) {
 
 // A reply larger than any installer script is cut off, announced or not.
 TEST(InstallCommand, DownloadsAreBounded) {
+    // The suite's proxy stands for the outside network; the loopback server is reached directly.
+    test::ScopedEnv no_proxy("no_proxy", "127.0.0.1,localhost"), no_proxy_caps("NO_PROXY", "127.0.0.1,localhost");
     for (bool announced : {true, false}) {
         test::HttpServer server([&](const std::string&) {
             test::HttpReply r{200, std::string(1 << 20, 'x')};

@@ -90,22 +90,32 @@ TEST(ProcessTreeKill, AlsoKillsWhatTheSessionLeftBehind) {
     ASSERT_TRUE(r.pid) << r.error;
     const std::uint32_t root = *r.pid;
     // Settled: the sleep in front is the shell's child, and the one in the
-    // background has outlived the subshell that started it.
+    // background has outlived the subshell that started it. One reading of
+    // /proc is not atomic: it can see the subshell alive and then its child
+    // already handed to init, so the same members must be read twice.
+    auto members = [&] {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> out;  // pid, parent
+        for (const auto& p : list_processes())
+            if (p.session == root && p.pid != root && p.state != 'Z') out.emplace_back(p.pid, p.ppid);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto settled_shape = [&](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& m) {
+        if (m.size() != 2) return false;
+        int under_root = 0;
+        for (const auto& [pid, parent] : m) {
+            if (parent == root) ++under_root;
+            else if (parent == m[0].first || parent == m[1].first) return false;
+        }
+        return under_root == 1;
+    };
     Tree t{root, {root}};
     bool settled = false;
     for (int i = 0; i < 300 && !settled; ++i) {
         std::this_thread::sleep_for(10ms);
-        t.all = {root};
-        std::vector<std::uint32_t> parents;
-        for (const auto& p : list_processes())
-            if (p.session == root && p.pid != root && p.state != 'Z') {
-                t.all.push_back(p.pid);
-                parents.push_back(p.ppid);
-            }
-        settled = t.all.size() == 3 && std::count(parents.begin(), parents.end(), root) == 1 &&
-                  std::none_of(parents.begin(), parents.end(), [&](std::uint32_t pp) {
-                      return pp != root && std::find(t.all.begin(), t.all.end(), pp) != t.all.end();
-                  });
+        auto first = members();
+        settled = settled_shape(first) && members() == first;
+        if (settled) t.all = {root, first[0].first, first[1].first};
     }
     ASSERT_TRUE(settled) << "one sleep was left to init, one runs in front";
     EXPECT_EQ(kill_process_tree(root), 3u);

@@ -5,7 +5,8 @@
 // sessions, a process that leads one (a tab's shell does) takes every
 // process still in it along: one started in the background and handed to
 // init, such as `(sleep 1000 &)`, is no longer a descendant but stays in the
-// session.
+// session. A kill takes effect asynchronously: the calls below return once
+// every killed process has ended, or after two seconds at most.
 #pragma once
 #include <cstdint>
 #include <optional>

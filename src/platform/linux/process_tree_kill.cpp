@@ -1,9 +1,12 @@
 #include "platform/process_tree_kill.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <map>
 
 #include "platform/linux/proc_stat.h"
@@ -12,6 +15,10 @@
 // start new children while the tree is collected, then all are killed.
 // Signals go through pidfds opened after checking each process's start time
 // (ticks since boot), so a pid reused after the check is never hit either.
+// A killed process dies once the scheduler gets to it, which on a loaded
+// machine can be after the call returned; the call waits (bounded) until
+// every one of them has ended, so that nothing is left running when the
+// program that asked ends right after.
 
 namespace orvane::platform {
 
@@ -36,6 +43,18 @@ int pin_process(std::uint32_t pid, std::uint64_t start_time) {
 }
 
 bool send(int pidfd, int sig) { return ::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0) == 0; }
+
+// A pidfd polls readable once its process has ended.
+void wait_ended(std::vector<pollfd>& fds, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!fds.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        int n = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
+        if (n < 0 && errno != EINTR) return;
+        std::erase_if(fds, [](const pollfd& p) { return p.revents != 0; });
+    }
+}
 
 }  // namespace
 
@@ -78,10 +97,14 @@ std::size_t kill_process_trees(const std::vector<TreeRoot>& roots) {
         if (!grew) break;
     }
     std::size_t killed = 0;
-    for (auto& [id, t] : targets) {
-        if (send(t.pidfd, SIGKILL)) ++killed;
-        ::close(t.pidfd);
-    }
+    std::vector<pollfd> dying;
+    for (auto& [id, t] : targets)
+        if (send(t.pidfd, SIGKILL)) {
+            ++killed;
+            dying.push_back({t.pidfd, POLLIN, 0});
+        }
+    wait_ended(dying, std::chrono::seconds(2));
+    for (auto& [id, t] : targets) ::close(t.pidfd);
     return killed;
 }
 

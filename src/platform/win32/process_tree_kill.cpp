@@ -87,7 +87,14 @@ std::size_t kill_process_trees(const std::vector<TreeRoot>& roots) {
     collect(targets, self);
     std::size_t killed = kill_new(targets);
     for (int round = 0; round < 8 && collect(targets, self); ++round) killed += kill_new(targets);
-    for (auto& [pid, t] : targets) ::CloseHandle(t.handle);
+    // Termination completes asynchronously; wait (bounded) until every
+    // process has ended, so none is still running when the caller goes on.
+    const DWORD until = ::GetTickCount() + 2000;
+    for (auto& [pid, t] : targets) {
+        const DWORD now = ::GetTickCount();
+        ::WaitForSingleObject(t.handle, static_cast<LONG>(until - now) > 0 ? until - now : 0);
+        ::CloseHandle(t.handle);
+    }
     return killed;
 }
 

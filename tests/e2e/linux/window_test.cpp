@@ -66,7 +66,7 @@ TEST(Window, OpensWithItsOptionsAndClosesOnTheWindowManagersCloseMessage) {
 
     ASSERT_TRUE(app.close_window());
     EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
-    EXPECT_FALSE(app.any_process_left());
+    EXPECT_FALSE(app.any_process_left()) << app.processes_left();
 }
 
 TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
@@ -96,7 +96,7 @@ TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
 
     ASSERT_TRUE(app.close_window());
     EXPECT_EQ(app.wait_exit(), 0);
-    EXPECT_FALSE(app.any_process_left());
+    EXPECT_FALSE(app.any_process_left()) << app.processes_left();
 }
 
 // Closing the window with several tabs leaves nothing of any tab running,
@@ -123,7 +123,7 @@ TEST(Window, ClosingWithSeveralTabsLeavesNoProcessBehind) {
     ASSERT_EQ(escaped_sleeps(), 1u);
     ASSERT_TRUE(app.close_window());
     EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
-    EXPECT_FALSE(app.any_process_left());
+    EXPECT_FALSE(app.any_process_left()) << app.processes_left();
     EXPECT_EQ(escaped_sleeps(), 0u);
 }
 
@@ -152,7 +152,7 @@ TEST(Window, EndSignalsSaveAndLeaveNoProcessBehind) {
         ASSERT_TRUE(app.wait_until_quiet(100ms, 30s));
         ASSERT_EQ(::kill(app.pid(), sig), 0);
         EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
-        EXPECT_FALSE(app.any_process_left());
+        EXPECT_FALSE(app.any_process_left()) << app.processes_left();
         EXPECT_EQ(escaped_sleeps(), 0u);
         std::ifstream in(app.config_home() / "orvane" / "config.toml");
         const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

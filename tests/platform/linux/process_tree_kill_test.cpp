@@ -58,10 +58,12 @@ bool all_gone(const Tree& t, std::chrono::milliseconds limit) {
 
 }  // namespace
 
+// The call returns once the kills took effect, so nothing of the tree runs
+// on when the caller goes on (the program ends right after it kills its tabs).
 TEST(ProcessTreeKill, KillsTheProcessAndEveryDescendant) {
     Tree t = start_tree();
     EXPECT_EQ(kill_process_tree(t.root), 3u);
-    EXPECT_TRUE(all_gone(t, 5s));
+    EXPECT_TRUE(all_gone(t, 0ms));
 }
 
 TEST(ProcessTreeKill, LeavesAReusedIdAlone) {

@@ -1,5 +1,6 @@
 #include "support/linux/e2e_harness.h"
 
+#include <algorithm>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dirent.h>
@@ -405,6 +406,16 @@ std::optional<int> AppRun::wait_exit(std::chrono::milliseconds timeout) {
 bool AppRun::any_process_left() const {
     if (pid_ > 0 && !exited_ && ::kill(pid_, 0) == 0) return true;
     return !processes_with_env("ORVANE_E2E_MARK=" + marker_).empty();
+}
+
+std::string AppRun::processes_left() const {
+    std::string out;
+    for (pid_t p : processes_with_env("ORVANE_E2E_MARK=" + marker_)) {
+        std::string cmd = test::file_text("/proc/" + std::to_string(p) + "/cmdline");
+        std::replace(cmd.begin(), cmd.end(), '\0', ' ');
+        out += std::to_string(p) + ": " + cmd + "\n";
+    }
+    return out;
 }
 
 std::string AppRun::stderr_text() const { return test::file_text(home() / ".orvane-e2e-stderr"); }

@@ -144,6 +144,8 @@ public:
     bool exited() const { return exited_; }
     // Whether any process started by this run (the program or its children) is alive.
     bool any_process_left() const;
+    // The command lines of those processes, for a failure's message.
+    std::string processes_left() const;
 
     // What the program wrote to standard error so far.
     std::string stderr_text() const;

@@ -89,10 +89,13 @@ void KeptPicture::release() {
 
 bool KeptPicture::ready(int width, int height) {
     if (sub_buffer_) {
-        // A new size is a new back buffer.
+        // A new size is a new back buffer, which the driver makes only at a
+        // swap: until then it keeps the old one, and a region shown at the
+        // new size would reach outside it.
         const bool same = width == width_ && height == height_;
         width_ = width;
         height_ = height;
+        if (!same) resized_ = true;
         return same;
     }
     if (!usable_) return false;
@@ -160,6 +163,13 @@ bool KeptPicture::draw(ImDrawData* data, const std::vector<DamageRect>& regions,
         ImGui_ImplOpenGL3_RenderDrawData(data);
         return true;
     }
+    // After a resize one swap makes the driver take the window's new size
+    // before anything is drawn, and the new picture is shown by a second,
+    // whole swap: the driver's buffer and the window agree again before any
+    // part of it is shown alone.
+    const bool whole = sub_buffer_ && resized_;
+    if (whole) glfwSwapBuffers(window_);
+    resized_ = false;
     if (fbo_) c.bind(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     const float sx = data->FramebufferScale.x, sy = data->FramebufferScale.y;
@@ -174,9 +184,9 @@ bool KeptPicture::draw(ImDrawData* data, const std::vector<DamageRect>& regions,
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
         draw_within(data, r);
-        if (sub_buffer_) show_region(x0, y0, x1, y1);
+        if (sub_buffer_ && !whole) show_region(x0, y0, x1, y1);
     }
-    if (sub_buffer_) return false;
+    if (sub_buffer_) return whole;
     return show_all();
 }
 

@@ -45,6 +45,7 @@ private:
     GLFWwindow* window_;
     // The back buffer keeps the picture and regions of it are shown.
     bool sub_buffer_ = false;
+    bool resized_ = false;  // the driver's back buffer still has the old size
     unsigned fbo_ = 0, texture_ = 0;
     int width_ = 0, height_ = 0;
     bool usable_ = false;

@@ -99,6 +99,42 @@ TEST(Window, IdleWindowPaintsNothingUntilInputArrives) {
     EXPECT_FALSE(app.any_process_left()) << app.processes_left();
 }
 
+// The window keeps its picture whole through size changes: the corners of
+// a grown window show the panels as the old corners did, and a shrunk one
+// likewise. Under software GL the picture lives in the
+// back buffer, which the driver changes size only at a swap.
+TEST(Window, GrownAndShrunkWindowShowsItsWholePictureAtEachSize) {
+    ORVANE_E2E_REQUIRE_XVFB();
+    std::string why;
+    auto x = e2e::XServer::start(&why);
+    ASSERT_TRUE(x) << why;
+    e2e::AppRun app(*x);
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.wait_for_window()) << app.stderr_text();
+    for (int i = 0; i < 800 && app.frames_painted() == 0; ++i) e2e::AppRun::sleep_for(50ms);
+    ASSERT_TRUE(app.wait_until_quiet(1s, 40s)) << "frames kept coming";
+    const e2e::Screenshot first = app.screenshot();
+    ASSERT_TRUE(first.valid());
+    const e2e::Pixel bottom_left = first.at(4, first.height - 4);
+    const e2e::Pixel bottom_right = first.at(first.width - 4, first.height - 4);
+    const e2e::Pixel top_right = first.at(first.width - 4, 4);
+    for (auto [w, h] : {std::pair{1500, 950}, std::pair{1560, 990}, std::pair{900, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ASSERT_TRUE(app.resize(w, h));
+        e2e::Screenshot last;
+        EXPECT_TRUE(app.wait_for_screen(
+            [&](const e2e::Screenshot& s) {
+                return s.width == w && s.height == h && s.at(4, h - 4) == bottom_left &&
+                       s.at(w - 4, h - 4) == bottom_right && s.at(w - 4, 4) == top_right;
+            },
+            10s, &last))
+            << "window " << last.width << "x" << last.height;
+        ASSERT_FALSE(app.exited()) << app.stderr_text();
+    }
+    ASSERT_TRUE(app.close_window());
+    EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 // Closing the window with several tabs leaves nothing of any tab running,
 // not even a process a shell left to init in its session: the program kills
 // every tab's processes before it ends.

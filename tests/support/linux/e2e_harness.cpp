@@ -366,6 +366,11 @@ bool AppRun::move_mouse(int x, int y) const {
     return window_ && xdotool({"mousemove", "--window", std::to_string(*window_), std::to_string(x), std::to_string(y)});
 }
 
+bool AppRun::resize(int width, int height) const {
+    return window_ && xdotool({"windowsize", "--sync", std::to_string(*window_), std::to_string(width),
+                               std::to_string(height)});
+}
+
 bool AppRun::click(int x, int y, int button) const {
     return move_mouse(x, y) && xdotool({"click", std::to_string(button)});
 }

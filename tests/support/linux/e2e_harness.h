@@ -136,6 +136,8 @@ public:
     bool key_burst(const std::vector<std::string>& chords) const;
     bool click(int x, int y, int button = 1) const;  // window coordinates
     bool move_mouse(int x, int y) const;
+    // Resizes the window as a window manager would, waiting for the new size.
+    bool resize(int width, int height) const;
 
     // Sends WM_DELETE_WINDOW, as a window manager does when the user closes it.
     bool close_window() const;

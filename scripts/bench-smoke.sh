@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every benchmark once on a tiny input so that each is known to work,
 # and one short round of the side-by-side comparison with st.
-# No timing is judged here.
+# No timing is judged here. Each program session is bounded by its own
+# time-out; a row that fails is reported and the round goes on.
 set -e
 BUILD="$1"
 for b in "$BUILD"/bench/*/bench_*; do

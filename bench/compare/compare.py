@@ -194,7 +194,7 @@ def measure(probe, prog, corpora, a, figures):
     else:
         r = probe_session(probe, prog, [probe, "echo"],
                           ["--prompt", "--keys", str(a.keys), "--idle", str(a.idle),
-                           "--timeout", str(a.timeout)], timeout=a.timeout + 60)
+                           "--timeout", str(a.timeout)], timeout=a.timeout + 15)
     if "prompt_s" in r and r["prompt_s"] > 0:
         got["start to prompt"] = (r["prompt_s"], r["load"])
     if r.get("key_ms"):
@@ -207,10 +207,10 @@ def measure(probe, prog, corpora, a, figures):
         # Every tab or copy starts up before the idle time is taken.
         opts = ["--prompt", "--settle", "10" if not a.smoke else "1", "--idle", str(a.idle), "--timeout", str(a.timeout)]
         if isinstance(prog, Orvane):
-            r = probe_session(probe, prog, [probe, "echo"], opts, tabs=a.tabs, timeout=a.timeout + 60, git_repo=True)
+            r = probe_session(probe, prog, [probe, "echo"], opts, tabs=a.tabs, timeout=a.timeout + 15, git_repo=True)
         else:
             r = probe_session(probe, prog, [probe, "echo"], opts + ["--instances", str(a.tabs)],
-                              timeout=a.timeout + 60, git_repo=True)
+                              timeout=a.timeout + 15, git_repo=True)
         if "idle_own_s" in r:
             got["idle cpu 10 tabs"] = (r["idle_own_s"] + r["idle_children_s"], r["load"])
         elif "error" in r:
@@ -222,10 +222,10 @@ def measure(probe, prog, corpora, a, figures):
         opts = ["--prompt", "--keys", str(a.keys), "--flood-dir", "{RUN}", "--timeout", str(a.timeout)]
         inner = [probe, "echo-or-flood", "{RUN}"]
         if isinstance(prog, Orvane):
-            r = probe_session(probe, prog, inner, opts, tabs=2, timeout=a.timeout + 60)
+            r = probe_session(probe, prog, inner, opts, tabs=2, timeout=a.timeout + 15)
         else:
             r = probe_session(probe, prog, inner, opts + ["--instances", "2", "--others-first"],
-                              timeout=a.timeout + 60)
+                              timeout=a.timeout + 15)
         if r.get("key_ms") and r.get("flooding"):
             got["key, bg flood"] = (statistics.median(r["key_ms"]), r["load"])
             got["cpu bg flood"] = (r["keys_cpu_s"], r["load"])
@@ -237,7 +237,7 @@ def measure(probe, prog, corpora, a, figures):
     for name, what in runs if not a.only or "runs" in a.only else []:
         r = probe_session(probe, prog, [probe, "run", "{RUN}"] + what,
                           ["--run-dir", "{RUN}", "--fit", "%dx%d" % (COLS, ROWS), "--timeout", str(a.timeout)],
-                          timeout=a.timeout + 60)
+                          timeout=a.timeout + 15)
         if r.get("wall_s", -1) > 0:
             got[name] = (r["wall_s"], r["load"])
             if name in ("cat mixed", "seq"):
@@ -251,9 +251,9 @@ def measure(probe, prog, corpora, a, figures):
         opts = ["--run-dir", "{RUN}", "--fit", "%dx%d" % (COLS, ROWS), "--runs", str(a.tabs), "--timeout", str(a.timeout)]
         if isinstance(prog, Orvane):
             r = probe_session(probe, prog, fill, opts + ["--cycle-tabs", str(a.tabs - 1)], tabs=a.tabs,
-                              timeout=a.timeout + 60)
+                              timeout=a.timeout + 15)
         else:
-            r = probe_session(probe, prog, fill, opts + ["--instances", str(a.tabs)], timeout=a.timeout + 60)
+            r = probe_session(probe, prog, fill, opts + ["--instances", str(a.tabs)], timeout=a.timeout + 15)
         if r.get("runs_ended") == a.tabs:
             got["rss 10 tabs"] = (r["rss_mb"], r["load"])
         else:
@@ -285,7 +285,7 @@ def main():
     p.add_argument("--corpora", default=os.path.join(tempfile.gettempdir(), "orvane-compare-corpora"))
     p.add_argument("--programs", default="", help="comma-separated subset")
     p.add_argument("--json", default="")
-    p.add_argument("--timeout", type=float, default=900, help="seconds one measurement may take")
+    p.add_argument("--timeout", type=float, default=900, help="seconds one measurement (one program session) may take")
     p.add_argument("--only", default="", help="comma-separated groups: echo (start, keys, idle), flood, runs, rss")
     p.add_argument("--smoke", action="store_true", help="one short round, no load round")
     a = p.parse_args()
@@ -293,7 +293,7 @@ def main():
     if a.smoke:
         a.rounds, a.mb, a.seq, a.keys, a.idle, a.tabs, a.lines = 1, 0.2, 20000, 3, 1, 2, 200
         a.load_procs = 0
-        a.timeout = 120
+        a.timeout = 30
         a.corpora = a.corpora + "-smoke"
     # Terminals run their commands from other folders: every path they are
     # handed must be absolute.

@@ -35,6 +35,7 @@
 #include <mutex>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -376,10 +377,14 @@ public:
         return now_ns();
     }
 
-    // Reads every change until the window has been quiet for `quiet_ms`.
-    void drain(int quiet_ms) {
-        std::int64_t end = now_ns() + std::int64_t(quiet_ms) * 1'000'000;
-        while (next_damage(end) >= 0) end = now_ns() + std::int64_t(quiet_ms) * 1'000'000;
+    // Reads every change until the window has been quiet for `quiet_ms`,
+    // or for `most_ms` at most: a program that animates something (a badge
+    // that pulses, a dot for fresh output) is never quiet for long.
+    void drain(int quiet_ms, int most_ms = 2000) {
+        const std::int64_t limit = now_ns() + std::int64_t(std::max(quiet_ms, most_ms)) * 1'000'000;
+        std::int64_t end = std::min(limit, now_ns() + std::int64_t(quiet_ms) * 1'000'000);
+        while (next_damage(end) >= 0 && now_ns() < limit)
+            end = std::min(limit, now_ns() + std::int64_t(quiet_ms) * 1'000'000);
     }
 
     long magenta() const { return magenta_; }
@@ -464,6 +469,21 @@ private:
     std::int64_t mapped_at_ = 0;
 };
 
+// Programs started by the session, for the time-out to stop them.
+constexpr int kMaxSpawned = 64;
+volatile sig_atomic_t g_spawned_count = 0;
+pid_t g_spawned[kMaxSpawned];
+
+// The whole session is bounded: at its time-out every program it started
+// is killed and the session reports the time-out instead of its figures.
+void on_session_timeout(int) {
+    for (int i = 0; i < g_spawned_count; ++i) kill(-g_spawned[i], SIGKILL);
+    const char msg[] = "{\"error\":\"session timed out\"}\n";
+    ssize_t ignored = ::write(1, msg, sizeof msg - 1);
+    (void)ignored;
+    _exit(3);
+}
+
 pid_t spawn(const std::vector<std::string>& args) {
     pid_t pid = fork();
     if (pid == 0) {
@@ -475,6 +495,10 @@ pid_t spawn(const std::vector<std::string>& args) {
         _exit(127);
     }
     setpgid(pid, pid);
+    if (g_spawned_count < kMaxSpawned) {
+        g_spawned[g_spawned_count] = pid;
+        g_spawned_count = g_spawned_count + 1;
+    }
     return pid;
 }
 
@@ -567,6 +591,9 @@ int outside_session(const Options& o) {
         return 1;
     }
     XSetErrorHandler(ignore_x_error);
+    std::fflush(stdout);
+    signal(SIGALRM, on_session_timeout);
+    alarm(unsigned(std::max(1.0, std::ceil(o.timeout))));
     Watcher watch(d);
     std::ostringstream json;
     json << "{";
@@ -599,7 +626,13 @@ int outside_session(const Options& o) {
             watch.drain(20);
         }
         json << ",\"flooding\":" << (flooding ? "true" : "false");
-        watch.drain(1000);  // the flood is under way
+        watch.drain(1000, 1000);  // the flood is under way
+        // The other copies map their windows over the first one: it goes
+        // back on top, as the window in front, and keeps the keyboard.
+        XRaiseWindow(d, w);
+        XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+        XFlush(d);
+        watch.drain(100, 500);
     }
     auto all_times = [&] {
         ProcTimes t{};
@@ -674,7 +707,8 @@ int outside_session(const Options& o) {
         json << ",\"rss_mb\":" << double(kb) / 1024.0;
     }
     if (o.idle > 0) {
-        watch.drain(200 + long(o.settle * 1000));
+        const int settle_ms = 200 + int(o.settle * 1000);
+        watch.drain(settle_ms, 2 * settle_ms);
         // Every copy of the program idles: their times are added up.
         auto total = [&] {
             ProcTimes t{};

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,60 @@ void scroll_history(benchmark::State& state) {
     state.counters["pages"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Dragging a window's corner from 80x24 to 200x60 in 20 steps over 10,000
+// lines of history, and back: each step reflows the whole history. The
+// mixed history holds short lines, coloured lines longer than the narrow
+// width (which wrap and rejoin) and CJK text; the long one only coloured
+// lines of 120 to 200 columns. The time is the mean of one step in the timed
+// direction; the other direction runs untimed to start again.
+void resize_steps(benchmark::State& state, bool grow, bool long_lines) {
+    constexpr std::size_t history = 10000, steps = 20;
+    auto size_at = [](std::size_t k) {
+        return orvane::term::Dimensions{80 + 120 * k / steps, 24 + 36 * k / steps};
+    };
+    orvane::term::Terminal term(size_at(0), history);
+    orvane::term::Processor proc;
+    orvane::bench::Rng rng(7);
+    std::string line;
+    for (std::size_t i = 0; i < history + 24; ++i) {
+        line.clear();
+        const unsigned kind = long_lines ? 5 : rng.below(10);
+        if (kind < 5) {
+            line = std::to_string(i) + " ok";
+        } else if (kind < 8) {
+            const std::size_t columns = long_lines ? 120 + rng.below(80) : 10 + rng.below(160);
+            for (std::size_t text = 0; text < columns;) {
+                if (rng.below(4) == 0) line += "\x1b[3" + std::to_string(1 + rng.below(6)) + "m";
+                const std::size_t n = std::min<std::size_t>(1 + rng.below(9), columns - text);
+                line += std::string(n, char('a' + rng.below(26)));
+                line += "\x1b[0m ";
+                text += n + 1;
+            }
+        } else {
+            for (unsigned w = 0, n = 10 + rng.below(60); w < n; ++w) orvane::bench::append_utf8(line, 0x4e00 + rng.below(2000));
+        }
+        line += "\r\n";
+        proc.advance(term, line);
+    }
+    proc.advance(term, "$ ");
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        clock::duration timed{};
+        for (std::size_t k = 1; k <= steps; ++k) {
+            const auto t0 = clock::now();
+            term.resize(size_at(k));
+            if (grow) timed += clock::now() - t0;
+        }
+        for (std::size_t k = steps; k-- > 0;) {
+            const auto t0 = clock::now();
+            term.resize(size_at(k));
+            if (!grow) timed += clock::now() - t0;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(timed).count() / steps);
+    }
+    state.counters["history"] = double(term.history_size());
+}
+
 // Collects each benchmark's median bytes per second over its repetitions.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
@@ -143,6 +198,16 @@ int main(int argc, char** argv) {
             auto* b = benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), fn, &c);
             b->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
             if (!is_smoke) b->MinTime(0.1)->ReportAggregatesOnly(true);
+        }
+    }
+    for (auto [name, grow] : {std::pair{"resize/grow_step/", true}, std::pair{"resize/shrink_step/", false}}) {
+        for (auto [history, long_lines] : {std::pair{"mixed", false}, std::pair{"long", true}}) {
+            benchmark::RegisterBenchmark((std::string(name) + history).c_str(), resize_steps, grow, long_lines)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Repetitions(is_smoke ? 1 : 5)
+                ->ReportAggregatesOnly(!is_smoke);
         }
     }
     benchmark::RegisterBenchmark("history/scroll_page", scroll_history)

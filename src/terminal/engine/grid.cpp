@@ -212,6 +212,10 @@ bool Row::pack_cells(const uint8_t* plain_text) {
     }
     plain_ = false;
     pen_runs_.clear();
+    return pack_from(cells_.data(), n);
+}
+
+bool Row::pack_from(const Cell* c, std::size_t n) {
     // One pass finds the runs and each character with its structural flags
     // in the top byte; a second narrows the characters when one byte each
     // is enough.
@@ -219,7 +223,6 @@ bool Row::pack_cells(const uint8_t* plain_text) {
     thread_local std::vector<char32_t> text_scratch;
     if (run_scratch.size() < n * kRunBytes) run_scratch.resize(n * kRunBytes);
     if (text_scratch.size() < n) text_scratch.resize(n);
-    const Cell* c = cells_.data();
     uint8_t* run = run_scratch.data();
     char32_t* wide = text_scratch.data();
     std::size_t runs = 0;
@@ -263,6 +266,11 @@ void Row::unpack() const {
     cells_.assign(cols_, tail_);
     stale_ = 0;
     plain_ = false;
+    decode(cells_.data());
+    form_ = Form::Cells;
+}
+
+void Row::decode(Cell* out) const {
     const uint8_t* run = packed_.get();
     const uint8_t* text = run + std::size_t(runs_) * kRunBytes;
     std::size_t i = 0;
@@ -277,7 +285,7 @@ void Row::unpack() const {
         if (form_ == Form::Narrow) {
             for (; i < end; ++i) {
                 t.ch = text[i];
-                cells_[i] = t;
+                out[i] = t;
             }
         } else {
             const uint16_t base = t.flags;
@@ -286,11 +294,86 @@ void Row::unpack() const {
                 std::memcpy(&w, text + i * sizeof(char32_t), sizeof w);
                 t.ch = w & 0xffffffu;
                 t.flags = uint16_t(base | ((w >> 24) << kStructuralShift));
-                cells_[i] = t;
+                out[i] = t;
             }
         }
     }
+}
+
+Cell Row::peek(std::size_t col) const {
+    if (form_ == Form::Cells) return col < used_ ? cells_[col] : tail_;
+    if (col >= used_) return tail_;
+    const uint8_t* run = packed_.get();
+    const uint8_t* text = run + std::size_t(runs_) * kRunBytes;
+    for (std::uint32_t r = 0; r < runs_; ++r, run += kRunBytes) {
+        std::uint32_t end, rest;
+        std::memcpy(&end, run, sizeof end);
+        if (col >= end) continue;
+        std::memcpy(&rest, run + 12, sizeof rest);
+        Cell t;
+        std::memcpy(reinterpret_cast<uint8_t*>(&t) + offsetof(Cell, fg), run + 4, 8);
+        t.flags = uint16_t(rest);
+        t.reserved = uint16_t(rest >> 16);
+        if (form_ == Form::Narrow) {
+            t.ch = text[col];
+        } else {
+            char32_t w;
+            std::memcpy(&w, text + col * sizeof(char32_t), sizeof w);
+            t.ch = w & 0xffffffu;
+            t.flags = uint16_t(t.flags | ((w >> 24) << kStructuralShift));
+        }
+        return t;
+    }
+    return tail_;
+}
+
+void Row::append_written(std::vector<Cell>& out) const {
+    const std::size_t base = out.size();
+    out.resize(base + used_);
+    if (form_ != Form::Cells) decode(out.data() + base);
+    else std::copy_n(cells_.begin(), used_, out.begin() + std::ptrdiff_t(base));
+}
+
+void Row::assign_packed(std::span<const Cell> cells, std::size_t cols, const Cell& blank) {
+    cols_ = std::uint32_t(cols);
+    used_ = std::uint32_t(cells.size());
+    tail_ = blank;
+    stale_ = 0;
+    plain_ = false;
+    if (!pen_runs_.empty()) std::vector<PenRun>().swap(pen_runs_);
+    extras_.reset();
+    wrapped = false;
+    line_size = LineSize::Single;
+    if (pack_from(cells.data(), cells.size())) {
+        if (!cells_.empty()) std::vector<Cell>().swap(cells_);
+        return;
+    }
+    // A character the packed form cannot hold keeps the row as cells.
     form_ = Form::Cells;
+    cells_.assign(cols, blank);
+    std::ranges::copy(cells, cells_.begin());
+}
+
+void Row::cut_packed(std::size_t n, std::size_t cols, const Cell& blank) {
+    // Runs past n end at n and give no cells; the text stays where it is.
+    uint8_t* run = packed_.get();
+    for (std::uint32_t r = 0; r < runs_; ++r, run += kRunBytes) {
+        std::uint32_t end;
+        std::memcpy(&end, run, sizeof end);
+        if (end > n) {
+            end = std::uint32_t(n);
+            std::memcpy(run, &end, sizeof end);
+        }
+    }
+    used_ = std::uint32_t(n);
+    cols_ = std::uint32_t(cols);
+    tail_ = blank;
+    line_size = LineSize::Single;
+}
+
+void Row::set_zero_width(std::size_t col, std::u32string_view chars) {
+    if (!extras_) extras_ = std::make_unique<std::vector<Extra>>();
+    extras_->push_back(Extra{uint16_t(col), std::u32string(chars.substr(0, kMaxZeroWidth))});
 }
 
 void Row::pack() {

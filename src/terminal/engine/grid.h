@@ -94,6 +94,22 @@ public:
     std::size_t memory_bytes() const;
 
     bool packed() const { return form_ != Form::Cells; }
+    // What every cell from used() on reads as.
+    const Cell& tail() const { return tail_; }
+    // The cell at col, read from the packed form without unpacking the row.
+    Cell peek(std::size_t col) const;
+    // Appends the written cells, [0, used()), to out; a packed row stays packed.
+    void append_written(std::vector<Cell>& out) const;
+    // The row becomes a packed row `cols` wide holding `cells` and then
+    // `blank`, not wrapped, single size, without zero-width characters. Its
+    // buffers are reused, so a row handed on by a reflow costs no allocation.
+    void assign_packed(std::span<const Cell> cells, std::size_t cols, const Cell& blank);
+    // A packed row keeps its first n cells (n <= used()) and becomes `cols`
+    // wide (at least n) with `blank` after them, single size.
+    void cut_packed(std::size_t n, std::size_t cols, const Cell& blank);
+    // Attaches zero-width characters to the cell at col, which already
+    // carries HasZeroWidth (as a row filled by assign_packed does).
+    void set_zero_width(std::size_t col, std::u32string_view chars);
     // Pack the row and free its cells.
     void pack();
     // Pack the row and hand its cell storage to `fresh`, which becomes a
@@ -116,6 +132,10 @@ private:
     // apart from packed_) or in place when the row is one plain run, else
     // from the cells; false when they do not fit it.
     bool pack_cells(const uint8_t* plain_text = nullptr);
+    // Fills the packed form from cells [0, n) (n is used_); false when they do not fit it.
+    bool pack_from(const Cell* c, std::size_t n);
+    // Writes the packed form's used_ cells to out.
+    void decode(Cell* out) const;
     void print_run(std::size_t end, std::uint64_t colours, std::uint32_t rest);
     void write_ascii_tracked(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen);
     // Cells [from, from + n), which reach past the written part, count as

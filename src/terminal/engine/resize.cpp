@@ -19,9 +19,184 @@ bool row_is_blank(const Row& r) {
     return true;
 }
 
-struct LineCell {
-    const Row* row;
-    std::size_t col;
+// A row of history that holds one whole line which fits the new width
+// keeps its packed form: only its trailing blanks are cut and its width
+// changes. False (the row untouched) when the line needs rewrapping.
+bool keep_as_is(Row& row, std::size_t cols) {
+    if (!row.packed() || row.has_side_table() || cols < 2 || !cell_is_blank(row.tail())) return false;
+    std::size_t n = row.used();
+    Cell last;
+    while (n > 0 && cell_is_blank(last = row.peek(n - 1))) --n;
+    // A wide character alone in the last column moves to the next row.
+    if (n > cols || (n == cols && last.has(flags::WideChar))) return false;
+    row.cut_packed(n, cols, Cell{});
+    return true;
+}
+
+struct ZeroWidth {
+    std::size_t at;
+    std::u32string chars;
+};
+
+// Where the cursor lands in the rewrapped rows.
+struct Landing {
+    std::size_t row = 0, col = 0;
+    bool pending = false, found = false;
+};
+
+// Rewraps logical lines into packed rows of the new width. The rows a line
+// came from are handed on to the rows it becomes, so their buffers are
+// reused rather than each row allocated anew.
+class Rewrap {
+public:
+    Rewrap(std::size_t cols, std::vector<Row>& out) : cols_(cols), out_(out) {}
+
+    // Takes rows [i, j] (one logical line) into the line's cells, dropping a
+    // leading spacer at a wrap point and the last row's trailing blanks but
+    // those before the cursor. cursor_row is the index of the cursor's row
+    // (any value when it is elsewhere), cursor_col its column counting a
+    // pending wrap. Returns the cursor's offset in the line, or -1.
+    std::size_t gather(std::vector<Row>& rows, std::size_t i, std::size_t j, std::size_t cursor_row,
+                       std::size_t cursor_col) {
+        line_.clear();
+        zero_width_.clear();
+        std::size_t cursor_offset = std::size_t(-1);
+        for (std::size_t r = i; r <= j; ++r) {
+            Row& row = rows[r];
+            const std::size_t base = line_.size();
+            row.append_written(line_);
+            const std::size_t used = row.used();
+            const Cell tail = row.tail();
+            auto cell = [&](std::size_t c) -> const Cell& { return c < used ? line_[base + c] : tail; };
+            std::size_t n = row.size();
+            if (r < j && n > 0 && cell(n - 1).has(flags::LeadingWideCharSpacer)) --n;
+            if (r == j) {
+                std::size_t keep = r == cursor_row ? std::min(n, cursor_col) : 0;
+                if (n > used && n > keep && cell_is_blank(tail)) n = std::max(used, keep);
+                while (n > keep && cell_is_blank(cell(n - 1))) --n;
+            }
+            if (r == cursor_row) cursor_offset = base + cursor_col;
+            line_.resize(base + n, tail);
+            if (row.has_side_table()) {
+                for (std::size_t c = 0; c < n; ++c)
+                    if (line_[base + c].has(flags::HasZeroWidth))
+                        zero_width_.push_back(ZeroWidth{base + c, std::u32string(row.zero_width(c))});
+            }
+            spare_.push_back(std::move(row));
+        }
+        return cursor_offset;
+    }
+
+    // Writes the gathered line as rows; the cursor lands on its character or
+    // past the line's end.
+    void put_line(std::size_t cursor_offset, Landing& cursor) {
+        const std::size_t pos = cols_ >= 2 && zero_width_.empty() ? by_rows(cursor_offset, cursor)
+                                                                   : by_cells(cursor_offset, cursor);
+        if (cursor_offset != std::size_t(-1) && cursor_offset >= line_.size()) {
+            const std::size_t extra = cursor_offset - line_.size();
+            cursor.row = out_.size() - 1;
+            cursor.pending = extra == 0 && pos == cols_;
+            cursor.col = std::min(pos + extra, cols_ - 1);
+            cursor.found = true;
+        }
+    }
+
+private:
+    void land(Landing& cursor, std::size_t col) {
+        cursor.row = out_.size();
+        cursor.col = col;
+        cursor.pending = false;
+        cursor.found = true;
+    }
+
+    Row& emit(std::span<const Cell> cells, bool wrapped) {
+        Row row;
+        if (!spare_.empty()) {
+            row = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        row.assign_packed(cells, cols_, Cell{});
+        row.wrapped = wrapped;
+        return out_.emplace_back(std::move(row));
+    }
+
+    // A row's worth of cells at a time, for lines without zero-width
+    // characters. Returns the last row's width.
+    std::size_t by_rows(std::size_t cursor_offset, Landing& cursor) {
+        const std::size_t size = line_.size();
+        for (std::size_t k = 0;;) {
+            std::size_t own = std::min(cols_, size - k);
+            // A wide character reaching the last column moves to the next
+            // row; a leading spacer takes its place.
+            const bool lead = own == cols_ && line_[k + own - 1].has(flags::WideChar);
+            if (lead) --own;
+            if (cursor_offset >= k && cursor_offset < k + own) land(cursor, cursor_offset - k);
+            if (lead) {
+                const Cell moved = line_[k + own];
+                line_[k + own] = Cell{};
+                line_[k + own].flags = flags::LeadingWideCharSpacer;
+                emit(std::span<const Cell>(line_.data() + k, cols_), true);
+                line_[k + own] = moved;
+            } else if (k + own == size) {
+                emit(std::span<const Cell>(line_.data() + k, own), false);
+                return own;
+            } else {
+                emit(std::span<const Cell>(line_.data() + k, own), true);
+            }
+            k += own;
+        }
+    }
+
+    // Cell by cell, carrying zero-width characters; a grid one column wide
+    // holds no wide character.
+    std::size_t by_cells(std::size_t cursor_offset, Landing& cursor) {
+        piece_.clear();
+        std::vector<ZeroWidth> piece_zw;
+        auto finish = [&](bool wrapped) {
+            Row& row = emit(piece_, wrapped);
+            for (const ZeroWidth& z : piece_zw) row.set_zero_width(z.at, z.chars);
+            piece_.clear();
+            piece_zw.clear();
+        };
+        std::size_t next_zw = 0;
+        for (std::size_t k = 0; k < line_.size(); ++k) {
+            const Cell& cell = line_[k];
+            const bool wide = cell.has(flags::WideChar) && cols_ >= 2;
+            if (piece_.size() == cols_ || (wide && piece_.size() + 1 == cols_)) {
+                if (piece_.size() + 1 == cols_) {
+                    Cell lead{};
+                    lead.flags = flags::LeadingWideCharSpacer;
+                    piece_.push_back(lead);
+                }
+                finish(true);
+            }
+            if (k == cursor_offset) land(cursor, piece_.size());
+            std::u32string_view zw;
+            if (cell.has(flags::HasZeroWidth)) {
+                while (next_zw < zero_width_.size() && zero_width_[next_zw].at < k) ++next_zw;
+                if (next_zw < zero_width_.size() && zero_width_[next_zw].at == k) zw = zero_width_[next_zw].chars;
+            }
+            Cell copy = cell;
+            if (copy.has(flags::WideChar) && cols_ < 2) copy.flags &= uint16_t(~flags::WideChar);
+            if (copy.has(flags::WideCharSpacer) && cols_ < 2) continue;
+            copy.flags &= uint16_t(~flags::HasZeroWidth);
+            if (!zw.empty()) {
+                copy.flags |= flags::HasZeroWidth;
+                piece_zw.push_back(ZeroWidth{piece_.size(), std::u32string(zw)});
+            }
+            piece_.push_back(copy);
+        }
+        const std::size_t pos = piece_.size();
+        finish(false);
+        return pos;
+    }
+
+    std::size_t cols_;
+    std::vector<Row>& out_;
+    std::vector<Row> spare_;      // rows already read, whose buffers the next rows take
+    std::vector<Cell> line_;      // the logical line's cells
+    std::vector<ZeroWidth> zero_width_;  // by offset in the line
+    std::vector<Cell> piece_;     // the cells of the row being filled
 };
 
 }  // namespace
@@ -90,72 +265,22 @@ void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& 
         pending = cur.wrap_pending;
     } else {
         out.reserve(end + end / 4 + 1);
-        std::vector<LineCell> line;
-        std::size_t i = 0;
-        bool cursor_found = false;
-        while (i < end) {
+        Rewrap wrap(cols, out);
+        Landing cursor;
+        const std::size_t cursor_col = cur.col + (cur.wrap_pending ? 1 : 0);
+        for (std::size_t i = 0; i < end;) {
             std::size_t j = i;
             while (j + 1 < end && rows[j].wrapped) ++j;
-            // The logical line's cells; a leading spacer at a wrap point is dropped.
-            line.clear();
-            std::size_t cursor_offset = std::size_t(-1);
-            for (std::size_t r = i; r <= j; ++r) {
-                const Row& row = rows[r];
-                std::size_t n = row.size();
-                if (r < j && n > 0 && row.cells()[n - 1].has(flags::LeadingWideCharSpacer)) --n;
-                if (r == j) {
-                    // Blanks at the end are dropped, except those before the cursor.
-                    std::size_t keep = r == cursor_abs ? std::min(n, cur.col + (cur.wrap_pending ? 1 : 0)) : 0;
-                    while (n > keep && cell_is_blank(row.cells()[n - 1])) --n;
-                }
-                if (r == cursor_abs) cursor_offset = line.size() + cur.col + (cur.wrap_pending ? 1 : 0);
-                for (std::size_t c = 0; c < n; ++c) line.push_back(LineCell{&row, c});
-            }
-            // Re-wrap at the new width.
-            out.emplace_back(cols, blank);
-            std::size_t pos = 0;
-            for (std::size_t k = 0; k < line.size(); ++k) {
-                const Row& src = *line[k].row;
-                const Cell& cell = src.cells()[line[k].col];
-                bool wide = cell.has(flags::WideChar) && cols >= 2;
-                if (pos == cols || (wide && pos + 1 == cols)) {
-                    if (pos + 1 == cols) {
-                        Cell lead = blank;
-                        lead.flags = flags::LeadingWideCharSpacer;
-                        out.back().edit(pos) = lead;
-                    }
-                    out.back().wrapped = true;
-                    out.emplace_back(cols, blank);
-                    pos = 0;
-                }
-                if (k == cursor_offset) {
-                    new_cursor_abs = out.size() - 1;
-                    new_col = pos;
-                    pending = false;
-                    cursor_found = true;
-                }
-                Cell copy = cell;
-                if (copy.has(flags::WideChar) && cols < 2) copy.flags &= uint16_t(~flags::WideChar);
-                if (copy.has(flags::WideCharSpacer) && cols < 2) continue;
-                copy.flags &= uint16_t(~flags::HasZeroWidth);
-                out.back().edit(pos) = copy;
-                if (cell.has(flags::HasZeroWidth)) out.back().copy_zero_width(pos, src, line[k].col);
-                ++pos;
-            }
-            if (cursor_offset != std::size_t(-1) && cursor_offset >= line.size()) {
-                std::size_t extra = cursor_offset - line.size();
-                new_cursor_abs = out.size() - 1;
-                pending = extra == 0 && pos == cols;
-                new_col = std::min(pos + extra, cols - 1);
-                cursor_found = true;
+            if (i == j && i != cursor_abs && keep_as_is(rows[i], cols)) {
+                out.push_back(std::move(rows[i]));
+            } else {
+                wrap.put_line(wrap.gather(rows, i, j, cursor_abs, cursor_col), cursor);
             }
             i = j + 1;
         }
-        if (!cursor_found) {
-            new_cursor_abs = out.empty() ? 0 : out.size() - 1;
-            new_col = 0;
-        }
-        for (Row& r : out) r.resize(cols, blank);
+        new_cursor_abs = cursor.found ? cursor.row : out.empty() ? 0 : out.size() - 1;
+        new_col = cursor.found ? cursor.col : 0;
+        pending = cursor.found && cursor.pending;
     }
 
     // The last `lines` rows are the screen, keeping the cursor's row on it.
@@ -165,7 +290,8 @@ void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& 
         if (new_cursor_abs < start) start = new_cursor_abs;
         out.resize(start + lines);
     }
-    for (Row& r : out) r.resize(cols, blank);
+    // Screen rows are kept as cells; history stays packed.
+    for (std::size_t r = start; r < out.size(); ++r) out[r].cells();
     primary_.assign(std::move(out), cols, lines, blank);
     cur.line = new_cursor_abs - start;
     cur.col = std::min(new_col, cols - 1);

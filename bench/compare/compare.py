@@ -7,7 +7,9 @@ its own Xvfb with software GL, and is measured by term_probe from outside
 Programs alternate within each round; after the quiet rounds one more round
 runs with the machine loaded by a fixed number of busy processes that this
 script starts and stops itself. The load average is recorded with every
-figure, since the machine may be shared.
+figure, since the machine may be shared. Rows a peer cannot run (badges
+exist only where there are tabs) print "–"; peers without tabs run several
+windows where Orvane runs several tabs.
 
 usage: compare.py --build BUILD [--rounds 3] [--load-procs 16] [--smoke]
 """
@@ -25,7 +27,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 COLS, ROWS, HISTORY = 200, 50, 10000
 
-# figure name, unit, what lower means
+# figure name and unit; lower is better for every one
 FIGURES = [
     ("cat mixed", "s"),
     ("cat plain", "s"),
@@ -36,10 +38,16 @@ FIGURES = [
     ("key, bg flood", "ms"),
     ("cpu bg flood", "s"),
     ("start to prompt", "s"),
+    ("second start", "s"),
     ("rss 10 tabs", "MB"),
     ("idle cpu", "s"),
     ("idle cpu 10 tabs", "s"),
+    ("anim cpu 8 tabs", "%"),
+    ("resize settle", "ms"),
+    ("resize worst", "ms"),
 ]
+# Start to prompt is measured with cold caches (a new home each time);
+# second start runs the program twice in one home and times the second.
 
 
 class Xvfb:
@@ -157,31 +165,47 @@ class Orvane(Program):
         return [self.binary], env
 
 
-def probe_session(probe, prog, inner, options, tabs=1, timeout=900, git_repo=False):
-    work = tempfile.mkdtemp(prefix="orvane-compare-")
-    if git_repo:
-        # The tabs start in a repository, as a user's would, so that the git
-        # watcher has something to watch while the window idles.
-        subprocess.run(["git", "init", "-q", work], check=True)
-    run_dir = os.path.join(work, "run")
-    os.makedirs(run_dir)
-    inner = [a.replace("{RUN}", run_dir) for a in inner]
-    options = [a.replace("{RUN}", run_dir) for a in options]
-    argv, env = prog.command(inner, work, tabs)
-    x = Xvfb()
-    env.update(DISPLAY=x.display, LIBGL_ALWAYS_SOFTWARE="1", PROBE_SIZE="%dx%d" % (COLS, ROWS))
-    env.pop("WAYLAND_DISPLAY", None)
-    load = os.getloadavg()[0]
+def probe_session(probe, prog, inner, options, tabs=1, timeout=900, git_repo=False, size=(COLS, ROWS),
+                  work=None):
+    """One program session under term_probe on a display of its own.
+
+    In `inner` and `options`, {RUN} is the session's run folder and {CLAUDE}
+    the probe under a name that starts with "claude". A `work` folder given
+    by the caller is kept (and reused: the program's home with it)."""
+    keep = work is not None
+    if not keep:
+        work = tempfile.mkdtemp(prefix="orvane-compare-")
+    x = None
     try:
+        if git_repo:
+            # The tabs start in a repository, as a user's would, so that the
+            # git watcher has something to watch while the window idles.
+            subprocess.run(["git", "init", "-q", work], check=True)
+        run_dir = os.path.join(work, "run")
+        shutil.rmtree(run_dir, ignore_errors=True)
+        os.makedirs(run_dir)
+        claude = os.path.join(work, "claude-probe")
+        if not os.path.lexists(claude):
+            os.symlink(probe, claude)
+        inner = [a.replace("{RUN}", run_dir).replace("{CLAUDE}", claude) for a in inner]
+        options = [a.replace("{RUN}", run_dir) for a in options]
+        argv, env = prog.command(inner, work, tabs)
+        x = Xvfb()
+        env.update(DISPLAY=x.display, LIBGL_ALWAYS_SOFTWARE="1", PROBE_SIZE="%dx%d" % size)
+        env.pop("WAYLAND_DISPLAY", None)
+        load = os.getloadavg()[0]
         out = subprocess.run([probe, "session"] + options + ["--"] + argv, env=env, capture_output=True, text=True,
                              timeout=timeout)
         line = out.stdout.strip().splitlines()
         result = json.loads(line[-1]) if line else {"error": out.stderr.strip()[-300:]}
-    except (subprocess.TimeoutExpired, json.JSONDecodeError) as e:
+    except Exception as e:  # a failed row is reported; the round goes on
         result = {"error": str(e)[:300]}
+        load = os.getloadavg()[0]
     finally:
-        x.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        if x:
+            x.stop()
+        if not keep:
+            shutil.rmtree(work, ignore_errors=True)
     result["load"] = load
     return result
 
@@ -203,9 +227,26 @@ def measure(probe, prog, corpora, a, figures):
         got["idle cpu"] = (r["idle_own_s"] + r["idle_children_s"], r["load"])
     if "error" in r:
         print("  %s: %s" % (prog.name, r["error"]), file=sys.stderr)
-    if (not a.only or "echo" in a.only) and a.idle > 0:
+    if not a.only or "echo" in a.only:
+        # Start, end, start again in the same home: the second start finds
+        # the caches (fonts, shaders) the first one filled.
+        work = tempfile.mkdtemp(prefix="orvane-compare-")
+        try:
+            for _ in range(2):
+                r = probe_session(probe, prog, [probe, "echo"], ["--prompt", "--timeout", str(a.timeout)],
+                                  timeout=a.timeout + 15, work=work)
+                if r.get("prompt_s", -1) <= 0:
+                    break
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        if r.get("prompt_s", -1) > 0:
+            got["second start"] = (r["prompt_s"], r["load"])
+        else:
+            print("  %s second start: %s" % (prog.name, r), file=sys.stderr)
+    if (not a.only or "echo" in a.only) and a.idle_tabs > 0:
         # Every tab or copy starts up before the idle time is taken.
-        opts = ["--prompt", "--settle", "10" if not a.smoke else "1", "--idle", str(a.idle), "--timeout", str(a.timeout)]
+        opts = ["--prompt", "--settle", "10" if not a.smoke else "1", "--idle", str(a.idle_tabs),
+                "--timeout", str(a.timeout)]
         if isinstance(prog, Orvane):
             r = probe_session(probe, prog, [probe, "echo"], opts, tabs=a.tabs, timeout=a.timeout + 15, git_repo=True)
         else:
@@ -231,6 +272,27 @@ def measure(probe, prog, corpora, a, figures):
             got["cpu bg flood"] = (r["keys_cpu_s"], r["load"])
         else:
             print("  %s bg flood: %s" % (prog.name, r), file=sys.stderr)
+    if (not a.only or "anim" in a.only) and isinstance(prog, Orvane):
+        # Claude waits in every tab: the badges pulse on a still screen.
+        # The peers have no tabs and no badges.
+        opts = ["--prompt", "--settle", "3" if not a.smoke else "1", "--idle", str(a.anim), "--timeout", str(a.timeout)]
+        r = probe_session(probe, prog, ["{CLAUDE}", "hook-wait", prog.binary], opts, tabs=8, timeout=a.timeout + 15)
+        if "idle_own_s" in r:
+            got["anim cpu 8 tabs"] = (100.0 * (r["idle_own_s"] + r["idle_children_s"]) / a.anim, r["load"])
+        else:
+            print("  %s anim: %s" % (prog.name, r), file=sys.stderr)
+    if not a.only or "resize" in a.only:
+        # Steps of the window from 80x24 to 200x60 with a full history.
+        r = probe_session(probe, prog, [probe, "run", "{RUN}", "fill", str(a.lines)],
+                          ["--run-dir", "{RUN}", "--fit", "80x24", "--resize-steps", str(a.resize_steps),
+                           "--resize-to", "200x60", "--timeout", str(a.timeout)],
+                          timeout=a.timeout + 15, size=(80, 24))
+        steps = [v for v in r.get("resize_ms", []) if v >= 0]
+        if steps and r.get("fitted") and r.get("resize_grid") == "200x60":
+            got["resize settle"] = (statistics.median(steps), r["load"])
+            got["resize worst"] = (max(steps), r["load"])
+        else:
+            print("  %s resize: %s" % (prog.name, r), file=sys.stderr)
     runs = [("cat mixed", ["cat", os.path.join(corpora, "mixed.txt")]),
             ("cat plain", ["cat", os.path.join(corpora, "plain.txt")]),
             ("seq", ["seq", str(a.seq)])]
@@ -280,18 +342,23 @@ def main():
     p.add_argument("--seq", type=int, default=5000000)
     p.add_argument("--keys", type=int, default=20)
     p.add_argument("--idle", type=float, default=30)
+    p.add_argument("--idle-tabs", type=float, default=60, help="seconds of idle with 10 tabs")
+    p.add_argument("--anim", type=float, default=20, help="seconds of pulsing badges")
+    p.add_argument("--resize-steps", type=int, default=20)
     p.add_argument("--tabs", type=int, default=10)
     p.add_argument("--lines", type=int, default=HISTORY)
     p.add_argument("--corpora", default=os.path.join(tempfile.gettempdir(), "orvane-compare-corpora"))
     p.add_argument("--programs", default="", help="comma-separated subset")
     p.add_argument("--json", default="")
     p.add_argument("--timeout", type=float, default=900, help="seconds one measurement (one program session) may take")
-    p.add_argument("--only", default="", help="comma-separated groups: echo (start, keys, idle), flood, runs, rss")
+    p.add_argument("--only", default="",
+                   help="comma-separated groups: echo (starts, keys, idle), flood, anim, resize, runs, rss")
     p.add_argument("--smoke", action="store_true", help="one short round, no load round")
     a = p.parse_args()
     a.only = [g for g in a.only.split(",") if g]
     if a.smoke:
         a.rounds, a.mb, a.seq, a.keys, a.idle, a.tabs, a.lines = 1, 0.2, 20000, 3, 1, 2, 200
+        a.idle_tabs, a.anim, a.resize_steps = 1, 1, 3
         a.load_procs = 0
         a.timeout = 30
         a.corpora = a.corpora + "-smoke"
@@ -337,7 +404,7 @@ def main():
         for n in names:
             vals = results[n][f]
             if not vals:
-                cells.append("%22s" % "-")
+                cells.append("%22s" % "–")
                 continue
             xs = [v for v, _ in vals]
             med = statistics.median(xs)
@@ -354,7 +421,7 @@ def main():
             cells = []
             for n in names:
                 v = loaded[n].get(f)
-                cells.append("%22s" % ("%s (%.0f)" % (fmt(v[0], unit), v[1]) if v else "-"))
+                cells.append("%22s" % ("%s (%.0f)" % (fmt(v[0], unit), v[1]) if v else "–"))
                 if v:
                     table.setdefault(n, {}).setdefault(f, {})["loaded"] = v[0]
             vals = {n: loaded[n][f][0] for n in names if f in loaded[n]}

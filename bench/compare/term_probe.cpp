@@ -5,7 +5,12 @@
 //   term_probe echo-or-flood DIR    the echo in one tab or window, a flood in the others
 //   term_probe run DIR WHAT [ARG]   waits for the grid size in $PROBE_SIZE, then
 //                                   runs WHAT (cat FILE, seq N, fill LINES) and
-//                                   leaves start.PID / end.PID in DIR
+//                                   leaves start.PID / end.PID in DIR; the size
+//                                   is reported again whenever it changes
+//   term_probe hook-wait PROGRAM    tells Orvane through `PROGRAM hook waiting`
+//                                   that Claude waits in this tab, then the echo
+//                                   (run under a name that starts with "claude",
+//                                   so that the tab counts as running Claude)
 //
 // Outside, on the X display the terminal opens on:
 //   term_probe session [options] -- PROGRAM ARGS...
@@ -207,7 +212,27 @@ int inside_run(int argc, char** argv) {
         }
     }
     write_file(dir / ("end." + pid), std::to_string(now_ns()));
-    while (true) pause();
+    // The outside may resize the window again (resize steps, fitting).
+    while (true) {
+        std::this_thread::sleep_for(20ms);
+        auto [c2, r2] = tty_size();
+        if (c2 != c || r2 != r) write_file(dir / ("size." + pid), std::to_string(c2) + " " + std::to_string(r2));
+        c = c2;
+        r = r2;
+    }
+}
+
+int inside_hook_wait(int argc, char** argv) {
+    if (argc < 3) return 2;
+    pid_t child = fork();
+    if (child == 0) {
+        execl(argv[2], argv[2], "hook", "waiting", (char*)nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    while (waitpid(child, &st, 0) < 0 && errno == EINTR) {
+    }
+    return inside_echo();
 }
 
 // ---- outside
@@ -254,6 +279,8 @@ struct Options {
     int fit_cols = 0, fit_rows = 0;  // resize the window until the grid is this
     bool others_first = false;  // start the other instances before the keys
     std::string flood_dir;      // wait for a flood to start there before the keys
+    int resize_steps = 0;       // after the run: timed steps from the fitted grid to resize_cols x resize_rows
+    int resize_cols = 0, resize_rows = 0;
     double timeout = 600;
     std::vector<std::string> argv;
 };
@@ -380,11 +407,20 @@ public:
     // Reads every change until the window has been quiet for `quiet_ms`,
     // or for `most_ms` at most: a program that animates something (a badge
     // that pulses, a dot for fresh output) is never quiet for long.
-    void drain(int quiet_ms, int most_ms = 2000) {
+    void drain(int quiet_ms, int most_ms = 2000) { settle(quiet_ms, most_ms); }
+
+    // As drain; returns the report time of the last change read, or -1
+    // when nothing changed.
+    std::int64_t settle(int quiet_ms, int most_ms) {
         const std::int64_t limit = now_ns() + std::int64_t(std::max(quiet_ms, most_ms)) * 1'000'000;
         std::int64_t end = std::min(limit, now_ns() + std::int64_t(quiet_ms) * 1'000'000);
-        while (next_damage(end) >= 0 && now_ns() < limit)
+        std::int64_t last = -1;
+        for (std::int64_t t; (t = next_damage(end)) >= 0;) {
+            last = t;
+            if (now_ns() >= limit) break;
             end = std::min(limit, now_ns() + std::int64_t(quiet_ms) * 1'000'000);
+        }
+        return last;
     }
 
     long magenta() const { return magenta_; }
@@ -541,30 +577,43 @@ std::string read_text(const std::string& p) {
     return std::string((std::istreambuf_iterator<char>(f)), {});
 }
 
+// The grid of the newest size report of an inside run (0, 0 before any).
+std::pair<int, int> newest_size(const std::string& run_dir) {
+    fs::file_time_type best{};
+    std::string path;
+    std::error_code ec;
+    for (const auto& p : list_files(run_dir, "size.")) {
+        auto t = fs::last_write_time(p, ec);
+        if (!ec && (path.empty() || t > best)) best = t, path = p;
+    }
+    int c = 0, r = 0;
+    if (!path.empty()) std::sscanf(read_text(path).c_str(), "%d %d", &c, &r);
+    return {c, r};
+}
+
 // Resizes the window until the newest size report of an inside run says
-// cols by rows, estimating the cell size from each step.
-bool fit(Display* d, Window w, Watcher& watch, const Options& o) {
-    auto newest = [&]() -> std::pair<int, int> {
-        fs::file_time_type best{};
-        std::string path;
-        for (const auto& p : list_files(o.run_dir, "size.")) {
-            auto t = fs::last_write_time(p);
-            if (path.empty() || t > best) best = t, path = p;
-        }
-        int c = 0, r = 0;
-        if (!path.empty()) std::sscanf(read_text(path).c_str(), "%d %d", &c, &r);
-        return {c, r};
-    };
+// cols by rows, estimating the cell size from each step. The window's last
+// size goes to `size` when asked for.
+bool fit(Display* d, Window w, Watcher& watch, const Options& o, int cols, int rows,
+         std::pair<int, int>* size = nullptr) {
+    auto newest = [&] { return newest_size(o.run_dir); };
     std::int64_t end = now_ns() + 60'000'000'000;
     std::pair<int, int> seen{0, 0};
     while (now_ns() < end && (seen = newest()).first == 0) std::this_thread::sleep_for(20ms);
     int width = watch.width(), height = watch.height();
+    struct Report {
+        std::pair<int, int>* to;
+        const int &w, &h;
+        ~Report() {
+            if (to) *to = {w, h};
+        }
+    } report{size, width, height};
     double cw = 8, ch = 17;
     for (int step = 0; step < 12 && now_ns() < end; ++step) {
         auto [c, r] = seen;
-        if (c == o.fit_cols && r == o.fit_rows) return true;
-        int nw = width + int((o.fit_cols - c) * cw + (o.fit_cols > c ? cw * 0.5 : -cw * 0.5));
-        int nh = height + int((o.fit_rows - r) * ch + (o.fit_rows > r ? ch * 0.5 : -ch * 0.5));
+        if (c == cols && r == rows) return true;
+        int nw = width + int((cols - c) * cw + (cols > c ? cw * 0.5 : -cw * 0.5));
+        int nh = height + int((rows - r) * ch + (rows > r ? ch * 0.5 : -ch * 0.5));
         if (std::getenv("PROBE_DEBUG"))
             std::fprintf(stderr, "fit: grid %dx%d window %dx%d cell %.2fx%.2f -> %dx%d\n", c, r, width, height, cw, ch, nw, nh);
         XResizeWindow(d, w, unsigned(nw), unsigned(nh));
@@ -581,7 +630,7 @@ bool fit(Display* d, Window w, Watcher& watch, const Options& o) {
         height = nh;
         seen = next;
     }
-    return seen.first == o.fit_cols && seen.second == o.fit_rows;
+    return seen.first == cols && seen.second == rows;
 }
 
 int outside_session(const Options& o) {
@@ -664,7 +713,7 @@ int outside_session(const Options& o) {
     }
     if (!o.others_first)
         for (int i = 1; i < o.instances; ++i) pids.push_back(spawn(o.argv));
-    if (o.fit_cols > 0 && !o.run_dir.empty()) json << ",\"fitted\":" << (fit(d, w, watch, o) ? "true" : "false");
+    if (o.fit_cols > 0 && !o.run_dir.empty()) json << ",\"fitted\":" << (fit(d, w, watch, o, o.fit_cols, o.fit_rows) ? "true" : "false");
     if (!o.run_dir.empty()) {
         std::int64_t end = now_ns() + std::int64_t(o.timeout * 1e9);
         ProcTimes at_start{};
@@ -706,6 +755,34 @@ int outside_session(const Options& o) {
         for (pid_t p : pids) kb += rss_kb(p);
         json << ",\"rss_mb\":" << double(kb) / 1024.0;
     }
+    if (o.resize_steps > 0 && !o.run_dir.empty()) {
+        // From the grid the run filled to the target in equal steps of the
+        // window size, each timed from the resize to the last change the
+        // program drew for it. The target's window size is found first by
+        // fitting, then the window goes back to where the steps start.
+        const int w0 = watch.width(), h0 = watch.height();
+        std::pair<int, int> target;
+        const bool fitted = fit(d, w, watch, o, o.resize_cols, o.resize_rows, &target);
+        const auto [w1, h1] = target;
+        XResizeWindow(d, w, unsigned(w0), unsigned(h0));
+        XFlush(d);
+        watch.drain(300, 3000);
+        std::vector<double> settle_ms;
+        for (int i = 1; i <= o.resize_steps; ++i) {
+            const int nw = w0 + (w1 - w0) * i / o.resize_steps, nh = h0 + (h1 - h0) * i / o.resize_steps;
+            const std::int64_t t = now_ns();
+            XResizeWindow(d, w, unsigned(nw), unsigned(nh));
+            XFlush(d);
+            const std::int64_t last = watch.settle(250, 3000);
+            settle_ms.push_back(last < 0 ? -1.0 : double(last - t) / 1e6);
+        }
+        std::this_thread::sleep_for(100ms);  // the inside reports its size every 20 ms
+        auto [c, r] = newest_size(o.run_dir);
+        json << ",\"resize_fitted\":" << (fitted ? "true" : "false") << ",\"resize_grid\":\"" << c << "x" << r
+             << "\",\"resize_ms\":[";
+        for (std::size_t i = 0; i < settle_ms.size(); ++i) json << (i ? "," : "") << settle_ms[i];
+        json << "]";
+    }
     if (o.idle > 0) {
         const int settle_ms = 200 + int(o.settle * 1000);
         watch.drain(settle_ms, 2 * settle_ms);
@@ -733,9 +810,10 @@ int outside_session(const Options& o) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: term_probe echo | echo-or-flood DIR | run DIR cat FILE|seq N|fill LINES |\n"
+                 "usage: term_probe echo | echo-or-flood DIR | hook-wait PROGRAM | run DIR cat FILE|seq N|fill LINES |\n"
                  "       session [--prompt] [--keys N] [--idle S] [--settle S] [--run-dir D] [--runs N] [--instances N]\n"
-                 "               [--cycle-tabs N] [--fit COLSxROWS] [--others-first] [--flood-dir D] [--timeout S]\n"
+                 "               [--cycle-tabs N] [--fit COLSxROWS] [--others-first] [--flood-dir D]\n"
+                 "               [--resize-steps N --resize-to COLSxROWS] [--timeout S (the whole session)]\n"
                  "               -- PROGRAM ARGS...\n");
     return 2;
 }
@@ -748,6 +826,7 @@ int main(int argc, char** argv) {
     if (mode == "echo") return inside_echo();
     if (mode == "run") return inside_run(argc, argv);
     if (mode == "echo-or-flood") return inside_echo_or_flood(argc, argv);
+    if (mode == "hook-wait") return inside_hook_wait(argc, argv);
     if (mode != "session") return usage();
     Options o;
     int i = 2;
@@ -769,6 +848,8 @@ int main(int argc, char** argv) {
         else if (a == "--timeout") o.timeout = std::atof(next().c_str());
         else if (a == "--others-first") o.others_first = true;
         else if (a == "--flood-dir") o.flood_dir = next();
+        else if (a == "--resize-steps") o.resize_steps = std::atoi(next().c_str());
+        else if (a == "--resize-to") std::sscanf(next().c_str(), "%dx%d", &o.resize_cols, &o.resize_rows);
         else return usage();
     }
     for (; i < argc; ++i) o.argv.push_back(argv[i]);

@@ -38,10 +38,24 @@ struct ZeroWidth {
     std::u32string chars;
 };
 
-// Where the cursor lands in the rewrapped rows.
-struct Landing {
-    std::size_t row = 0, col = 0;
+constexpr std::size_t kNowhere = std::size_t(-1);
+
+// A point that follows its character through the reflow: the cursor and
+// the selection's two ends.
+struct Tracked {
+    std::size_t row = kNowhere, col = 0;  // before: index among the rows, column
+    std::size_t offset = kNowhere;        // in the line being rewrapped
+    // After: index among the new rows, column, and for the cursor a wrap
+    // still pending.
+    std::size_t new_row = 0, new_col = 0;
     bool pending = false, found = false;
+
+    void land(std::size_t r, std::size_t c) {
+        new_row = r;
+        new_col = c;
+        pending = false;
+        found = true;
+    }
 };
 
 // Rewraps logical lines into packed rows of the new width. The rows a line
@@ -49,18 +63,17 @@ struct Landing {
 // reused rather than each row allocated anew.
 class Rewrap {
 public:
-    Rewrap(std::size_t cols, std::vector<Row>& out) : cols_(cols), out_(out) {}
+    Rewrap(std::size_t cols, std::vector<Row>& out, std::span<Tracked> points)
+        : cols_(cols), out_(out), points_(points) {}
 
     // Takes rows [i, j] (one logical line) into the line's cells, dropping a
     // leading spacer at a wrap point and the last row's trailing blanks but
     // those before the cursor. cursor_row is the index of the cursor's row
     // (any value when it is elsewhere), cursor_col its column counting a
-    // pending wrap. Returns the cursor's offset in the line, or -1.
-    std::size_t gather(std::vector<Row>& rows, std::size_t i, std::size_t j, std::size_t cursor_row,
-                       std::size_t cursor_col) {
+    // pending wrap. The tracked points on these rows get their offsets.
+    void gather(std::vector<Row>& rows, std::size_t i, std::size_t j, std::size_t cursor_row, std::size_t cursor_col) {
         line_.clear();
         zero_width_.clear();
-        std::size_t cursor_offset = std::size_t(-1);
         for (std::size_t r = i; r <= j; ++r) {
             Row& row = rows[r];
             const std::size_t base = line_.size();
@@ -75,7 +88,8 @@ public:
                 if (n > used && n > keep && cell_is_blank(tail)) n = std::max(used, keep);
                 while (n > keep && cell_is_blank(cell(n - 1))) --n;
             }
-            if (r == cursor_row) cursor_offset = base + cursor_col;
+            for (Tracked& p : points_)
+                if (p.row == r) p.offset = base + p.col;
             line_.resize(base + n, tail);
             if (row.has_side_table()) {
                 for (std::size_t c = 0; c < n; ++c)
@@ -84,29 +98,28 @@ public:
             }
             spare_.push_back(std::move(row));
         }
-        return cursor_offset;
     }
 
-    // Writes the gathered line as rows; the cursor lands on its character or
-    // past the line's end.
-    void put_line(std::size_t cursor_offset, Landing& cursor) {
-        const std::size_t pos = cols_ >= 2 && zero_width_.empty() ? by_rows(cursor_offset, cursor)
-                                                                   : by_cells(cursor_offset, cursor);
-        if (cursor_offset != std::size_t(-1) && cursor_offset >= line_.size()) {
-            const std::size_t extra = cursor_offset - line_.size();
-            cursor.row = out_.size() - 1;
-            cursor.pending = extra == 0 && pos == cols_;
-            cursor.col = std::min(pos + extra, cols_ - 1);
-            cursor.found = true;
+    // Writes the gathered line as rows; the tracked points land on their
+    // characters or past the line's end.
+    void put_line() {
+        const std::size_t pos = cols_ >= 2 && zero_width_.empty() ? by_rows() : by_cells();
+        for (Tracked& p : points_) {
+            if (p.offset == kNowhere) continue;
+            if (p.offset >= line_.size()) {
+                const std::size_t extra = p.offset - line_.size();
+                p.land(out_.size() - 1, std::min(pos + extra, cols_ - 1));
+                p.pending = extra == 0 && pos == cols_;
+            }
+            p.offset = kNowhere;
         }
     }
 
 private:
-    void land(Landing& cursor, std::size_t col) {
-        cursor.row = out_.size();
-        cursor.col = col;
-        cursor.pending = false;
-        cursor.found = true;
+    // The points whose offsets are [from, from + n) land on the row being filled.
+    void land(std::size_t from, std::size_t n) {
+        for (Tracked& p : points_)
+            if (p.offset != kNowhere && p.offset >= from && p.offset - from < n) p.land(out_.size(), p.offset - from);
     }
 
     Row& emit(std::span<const Cell> cells, bool wrapped) {
@@ -122,7 +135,7 @@ private:
 
     // A row's worth of cells at a time, for lines without zero-width
     // characters. Returns the last row's width.
-    std::size_t by_rows(std::size_t cursor_offset, Landing& cursor) {
+    std::size_t by_rows() {
         const std::size_t size = line_.size();
         for (std::size_t k = 0;;) {
             std::size_t own = std::min(cols_, size - k);
@@ -130,7 +143,7 @@ private:
             // row; a leading spacer takes its place.
             const bool lead = own == cols_ && line_[k + own - 1].has(flags::WideChar);
             if (lead) --own;
-            if (cursor_offset >= k && cursor_offset < k + own) land(cursor, cursor_offset - k);
+            land(k, own);
             if (lead) {
                 const Cell moved = line_[k + own];
                 line_[k + own] = Cell{};
@@ -149,7 +162,7 @@ private:
 
     // Cell by cell, carrying zero-width characters; a grid one column wide
     // holds no wide character.
-    std::size_t by_cells(std::size_t cursor_offset, Landing& cursor) {
+    std::size_t by_cells() {
         piece_.clear();
         std::vector<ZeroWidth> piece_zw;
         auto finish = [&](bool wrapped) {
@@ -170,7 +183,8 @@ private:
                 }
                 finish(true);
             }
-            if (k == cursor_offset) land(cursor, piece_.size());
+            for (Tracked& p : points_)
+                if (p.offset == k) p.land(out_.size(), piece_.size());
             std::u32string_view zw;
             if (cell.has(flags::HasZeroWidth)) {
                 while (next_zw < zero_width_.size() && zero_width_[next_zw].at < k) ++next_zw;
@@ -193,6 +207,7 @@ private:
 
     std::size_t cols_;
     std::vector<Row>& out_;
+    std::span<Tracked> points_;
     std::vector<Row> spare_;      // rows already read, whose buffers the next rows take
     std::vector<Cell> line_;      // the logical line's cells
     std::vector<ZeroWidth> zero_width_;  // by offset in the line
@@ -205,7 +220,10 @@ void Terminal::resize(Dimensions size) {
     std::size_t cols = size.columns == 0 ? 1 : std::min<std::size_t>(size.columns, 0xffff);
     std::size_t lines = size.screen_lines == 0 ? 1 : std::min<std::size_t>(size.screen_lines, 0xffff);
     if (cols == columns() && lines == screen_lines()) return;
-    selection_.reset();
+    // A selection on the primary screen follows its text; the alternate
+    // screen's is dropped.
+    Selection* on_primary = selection_ && !modes_.alt_screen ? &*selection_ : nullptr;
+    if (!on_primary) selection_.reset();
 
     // The primary screen's cursor: the live one, or the one saved on entering
     // the alternate screen.
@@ -213,9 +231,9 @@ void Terminal::resize(Dimensions size) {
     CursorState& primary_cursor = modes_.alt_screen && saved_primary_.valid ? saved_primary_.cursor : cursor_;
     if (modes_.alt_screen && !saved_primary_.valid) {
         CursorState tmp = cursor_;
-        reflow_primary(cols, lines, tmp);
+        reflow_primary(cols, lines, tmp, nullptr);
     } else {
-        reflow_primary(cols, lines, primary_cursor);
+        reflow_primary(cols, lines, primary_cursor, on_primary);
     }
 
     // Alternate screen: cut or pad, keeping its cursor line on screen.
@@ -241,7 +259,7 @@ void Terminal::resize(Dimensions size) {
     display_offset_ = std::min(display_offset_, history_size());
 }
 
-void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& cur) {
+void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& cur, Selection* selection) {
     const std::size_t old_cols = primary_.columns();
     const std::size_t old_lines = primary_.lines();
     std::vector<Row> rows = primary_.take_rows();
@@ -252,50 +270,76 @@ void Terminal::reflow_primary(std::size_t cols, std::size_t lines, CursorState& 
     std::size_t end = rows.size();
     while (end > cursor_abs + 1 && row_is_blank(rows[end - 1])) --end;
 
-    std::vector<Row> out;
-    std::size_t new_cursor_abs = 0, new_col = 0;
-    bool pending = false;
-    const Cell blank{};
+    // The cursor (its column counting a pending wrap) and the selection's ends.
+    Tracked points[3];
+    Tracked& cursor = points[0];
+    cursor.row = cursor_abs;
+    cursor.col = cur.col + (cur.wrap_pending ? 1 : 0);
+    if (selection) {
+        auto track = [&](Tracked& t, Point p) {
+            const int64_t row = int64_t(old_hist) + p.line;
+            if (row >= 0 && std::size_t(row) < end) {
+                t.row = std::size_t(row);
+                t.col = p.column;
+            }
+        };
+        track(points[1], selection->anchor);
+        track(points[2], selection->active);
+    }
 
+    std::vector<Row> out;
+    const Cell blank{};
     if (cols == old_cols) {
         rows.resize(end);
         out = std::move(rows);
-        new_cursor_abs = cursor_abs;
-        new_col = cur.col;
-        pending = cur.wrap_pending;
+        for (Tracked& p : points)
+            if (p.row != kNowhere) p.land(p.row, p.col);
+        cursor.new_col = cur.col;
+        cursor.pending = cur.wrap_pending;
     } else {
         out.reserve(end + end / 4 + 1);
-        Rewrap wrap(cols, out);
-        Landing cursor;
-        const std::size_t cursor_col = cur.col + (cur.wrap_pending ? 1 : 0);
+        Rewrap wrap(cols, out, points);
         for (std::size_t i = 0; i < end;) {
             std::size_t j = i;
             while (j + 1 < end && rows[j].wrapped) ++j;
             if (i == j && i != cursor_abs && keep_as_is(rows[i], cols)) {
+                for (Tracked& p : points)
+                    if (p.row == i) p.land(out.size(), std::min(p.col, cols - 1));
                 out.push_back(std::move(rows[i]));
             } else {
-                wrap.put_line(wrap.gather(rows, i, j, cursor_abs, cursor_col), cursor);
+                wrap.gather(rows, i, j, cursor_abs, cursor.col);
+                wrap.put_line();
             }
             i = j + 1;
         }
-        new_cursor_abs = cursor.found ? cursor.row : out.empty() ? 0 : out.size() - 1;
-        new_col = cursor.found ? cursor.col : 0;
-        pending = cursor.found && cursor.pending;
+        if (!cursor.found) cursor.land(out.empty() ? 0 : out.size() - 1, 0);
     }
 
     // The last `lines` rows are the screen, keeping the cursor's row on it.
     std::size_t start = 0;
     if (out.size() > lines) {
         start = out.size() - lines;
-        if (new_cursor_abs < start) start = new_cursor_abs;
+        if (cursor.new_row < start) start = cursor.new_row;
         out.resize(start + lines);
     }
     // Screen rows are kept as cells; history stays packed.
     for (std::size_t r = start; r < out.size(); ++r) out[r].cells();
     primary_.assign(std::move(out), cols, lines, blank);
-    cur.line = new_cursor_abs - start;
-    cur.col = std::min(new_col, cols - 1);
-    cur.wrap_pending = pending;
+    cur.line = cursor.new_row - start;
+    cur.col = std::min(cursor.new_col, cols - 1);
+    cur.wrap_pending = cursor.pending;
+
+    if (selection) {
+        // The selection stays on its text while both ends are still kept.
+        const int64_t oldest = -int64_t(primary_.history());
+        auto moved = [&](const Tracked& t, Point& p) {
+            const int64_t line = int64_t(t.new_row) - int64_t(start);
+            if (!t.found || line < oldest || line >= int64_t(lines)) return false;
+            p = Point{int32_t(line), uint32_t(t.new_col)};
+            return true;
+        };
+        if (!moved(points[1], selection->anchor) || !moved(points[2], selection->active)) selection_.reset();
+    }
 }
 
 }  // namespace orvane::term

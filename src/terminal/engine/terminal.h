@@ -250,7 +250,9 @@ private:
     void osc_reset_colors(std::string_view payload);
     void osc_clipboard(std::string_view payload, bool bel);
     Cell blank_cell() const;  // an erased cell: the pen's background only
-    void reflow_primary(std::size_t cols, std::size_t lines, CursorState& cursor);
+    // The selection's ends, when given, move with their text (or the
+    // selection is dropped when one of them is no longer kept).
+    void reflow_primary(std::size_t cols, std::size_t lines, CursorState& cursor, Selection* selection);
     // Columns the cursor and wrapping use on a line: half of them on a
     // double-width or double-height line.
     std::size_t columns_of(const Row& row) const;

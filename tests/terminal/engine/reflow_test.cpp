@@ -88,6 +88,41 @@ TEST(Reflow, HistoryLimitHonoured) {
     EXPECT_EQ(e.term->line_text(1), "c");
 }
 
+TEST(Reflow, SelectionStaysOnItsText) {
+    Engine e(20, 4, 100);
+    e.feed("first line of text here\r\nthe quick brown fox jumps over\r\n\xe4\xb8\xad\xe6\x96\x87 wide\r\n$ ");
+    // "quick" starts on the line's first row, "jumps" ends on its second.
+    e.term->start_selection(SelectionType::Simple, Point{0, 4}, Side::Left);
+    e.term->update_selection(Point{1, 4}, Side::Right);
+    ASSERT_EQ(e.term->selection_text(), "quick brown fox jumps");
+    for (std::size_t cols : {5u, 7u, 13u, 40u, 3u, 20u}) {
+        e.term->resize({cols, 4});
+        EXPECT_EQ(e.term->selection_text(), "quick brown fox jumps") << cols;
+    }
+    // Ends on a wide character and past a line's end.
+    e.term->start_selection(SelectionType::Simple, Point{2, 2}, Side::Left);
+    e.term->update_selection(Point{2, 15}, Side::Right);
+    const std::string wide = e.term->selection_text();
+    for (std::size_t cols : {4u, 9u, 30u}) {
+        e.term->resize({cols, 6});
+        EXPECT_EQ(e.term->selection_text(), wide) << cols;
+    }
+}
+
+TEST(Reflow, SelectionDroppedWithItsLines) {
+    Engine e(20, 2, 1);
+    e.feed("first\r\nsecond line\r\n$ ");
+    e.term->start_selection(SelectionType::Simple, Point{-1, 0}, Side::Left);
+    e.term->update_selection(Point{-1, 1}, Side::Right);
+    e.term->resize({4, 2});  // the line's rows no longer fit the history
+    EXPECT_FALSE(e.term->selection());
+    Engine alt(20, 3, 10);
+    alt.feed("text\x1b[?1049hfull screen");
+    alt.term->start_selection(SelectionType::Simple, Point{0, 0}, Side::Left);
+    alt.term->resize({10, 3});
+    EXPECT_FALSE(alt.term->selection());
+}
+
 TEST(Resize, AlternateScreenIsCutOrPadded) {
     Engine e(6, 3, 100);
     e.feed("primary text\x1b[?1049h\x1b[Habcdef\r\nline2\r\nline3");

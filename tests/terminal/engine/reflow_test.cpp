@@ -107,6 +107,15 @@ TEST(Reflow, SelectionStaysOnItsText) {
         e.term->resize({cols, 6});
         EXPECT_EQ(e.term->selection_text(), wide) << cols;
     }
+    // On a short line of history, which keeps its packed row while it fits.
+    Engine h(20, 2, 10);
+    h.feed("ab cd\r\nmore\r\n$ ");
+    h.term->start_selection(SelectionType::Simple, Point{-1, 3}, Side::Left);
+    h.term->update_selection(Point{-1, 4}, Side::Right);
+    for (std::size_t cols : {30u, 3u, 12u}) {
+        h.term->resize({cols, 2});
+        EXPECT_EQ(h.term->selection_text(), "cd") << cols;
+    }
 }
 
 TEST(Reflow, SelectionDroppedWithItsLines) {

@@ -151,6 +151,17 @@ inline std::string corpus_region(std::size_t bytes) {
     return out;
 }
 
+// Counting lines as `seq` writes them through a terminal (the line
+// discipline turns each LF into CR LF): a few digits, then a line into history.
+inline std::string corpus_short_lines(std::size_t bytes) {
+    std::string out;
+    for (unsigned long i = 1; out.size() < bytes; ++i) {
+        out += std::to_string(i);
+        out += "\r\n";
+    }
+    return out;
+}
+
 struct Corpus {
     const char* name;
     std::string bytes;
@@ -161,7 +172,8 @@ inline std::vector<Corpus> all_corpora(std::size_t bytes) {
             {"sgr_ls", corpus_sgr(bytes)},
             {"cjk_emoji", corpus_cjk(bytes)},
             {"redraw", corpus_redraw(bytes)},
-            {"region_scroll", corpus_region(bytes)}};
+            {"region_scroll", corpus_region(bytes)},
+            {"short_lines", corpus_short_lines(bytes)}};
 }
 
 }  // namespace orvane::bench

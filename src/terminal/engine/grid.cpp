@@ -72,6 +72,15 @@ void Row::print_run(std::size_t end, std::uint64_t colours, std::uint32_t rest) 
 void Row::write_ascii_tracked(std::size_t col, const uint8_t* s, std::size_t n, const Cell& pen) {
     if (n == 0) return;
     if (form_ != Form::Cells) unpack();
+    if (plain_ && col == used_ && packed_cap_ >= kRunBytes + cols_) {
+        // Text that goes on where the written part ends (a fresh line, or
+        // the next run of one): its characters and its pen follow the rest.
+        if (used_ == 0) pen_runs_.clear();
+        std::memcpy(packed_.get() + kRunBytes + col, s, n);
+        print_run(col + n, colours_of(pen), flags_and_reserved(pen));
+        store_ascii(col, s, n, pen);
+        return;
+    }
     if (plain_) {
         const std::uint64_t cv = colours_of(pen);
         const std::uint32_t rv = flags_and_reserved(pen);

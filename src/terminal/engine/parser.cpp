@@ -190,7 +190,7 @@ void Parser::utf8_byte(ParserSink& sink, uint8_t b) {
     if (--u_need_ == 0) sink.print(char32_t(u_cp_));
 }
 
-inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size_t n) {
+[[gnu::always_inline]] inline std::size_t Parser::csi_run(const uint8_t* p, std::size_t from, std::size_t n) {
     // Locals rather than members, so the loop keeps them in registers. Each
     // parameter's digits are read in their own loop up to the byte after them.
     std::size_t j = from;

@@ -162,12 +162,15 @@ void Terminal::print_ascii(const uint8_t* s, std::size_t n) {
         return;
     }
     Grid& g = grid();
-    Cell tmpl = pen_;
-    tmpl.flags &= uint16_t(~flags::Structural);
+    // The pen holds attributes only (nothing sets a structural flag on it),
+    // so it is written as it is: a masked copy would be stored and read
+    // back whole at once, which stalls the store.
+    const Cell& tmpl = pen_;
     while (n > 0) {
         if (cursor_.wrap_pending) wrap_line();
         Row& row = g[int64_t(cursor_.line)];
-        const std::size_t cols = columns_of(row);
+        const std::size_t cols =
+            row.line_size == LineSize::Single ? g.columns() : std::max<std::size_t>(g.columns() / 2, 1);
         std::size_t col = cursor_.col;
         if (col >= cols) return;  // beyond a double-width line's half: nothing shows
         std::size_t room = cols - col;

@@ -67,6 +67,14 @@ bool Terminal::csi_dispatch(const Params& p, uint8_t prefix, const uint8_t* inte
         else select_graphic_rendition(p);
         return false;
     }
+    // A redraw moves the cursor and erases to the line's end on every row:
+    // those go straight to their operation too.
+    if ((prefix | n_inter) == 0 && (final == 'H' || final == 'K')) {
+        last_printed_ = 0;
+        if (final == 'H') goto_(p.at_least(0, 1) - 1, p.at_least(1, 1) - 1);  // CUP
+        else erase_line(p.get(0));                                          // EL
+        return false;
+    }
     csi_apply(p, prefix, inter, n_inter, final);
     const bool opened = sync_opened_;
     sync_opened_ = false;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include <imgui_internal.h>
 
@@ -91,6 +93,15 @@ void install_atlas(ImGuiIO& io, Installed& s) {
     io.FontGlobalScale = 1.0f / s.atlas_scale;
     // The first is the default.
     const Family order[] = {Family::Proportional, Family::Monospace, Family::MonoBold, Family::ProportionalBold};
+    // A face serves several families (the symbol face serves all four):
+    // its line height is read once.
+    std::vector<std::pair<const unsigned char*, float>> ratios;
+    auto ratio_of = [&](const FontBytes& bytes) {
+        for (const auto& [data, ratio] : ratios)
+            if (data == bytes.data.data()) return ratio;
+        ratios.emplace_back(bytes.data.data(), line_per_em(bytes));
+        return ratios.back().second;
+    };
     for (Family fam : order) {
         ImFont* font = nullptr;
         bool first = true;
@@ -98,15 +109,20 @@ void install_atlas(ImGuiIO& io, Installed& s) {
             const NamedFont* nf = s.defs.font(name);
             if (!nf) continue;
             ImFontConfig cfg;
-            cfg.FontDataOwnedByAtlas = false;  // the bytes live in the installed definitions
             cfg.MergeMode = !first;
             cfg.OversampleH = 1;
             cfg.PixelSnapH = true;
             cfg.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
             std::snprintf(cfg.Name, sizeof(cfg.Name), "%s", name.c_str());
-            const float size = em * line_per_em(nf->bytes);
+            const float size = em * ratio_of(nf->bytes);
+            // The bytes live in the installed definitions. Handed over as
+            // the atlas's own they are not copied (the toolkit copies bytes
+            // it does not own, several megabytes per family); taken back at
+            // once, the atlas never frees them.
+            cfg.FontDataOwnedByAtlas = true;
             ImFont* f = io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(nf->bytes.data.data()),
                                                        static_cast<int>(nf->bytes.data.size()), size, &cfg, s.ranges.Data);
+            io.Fonts->ConfigData.back().FontDataOwnedByAtlas = false;
             if (first) font = f;
             first = false;
         }

@@ -208,9 +208,9 @@ bool key_pressed(const platform::InputEvents& input, int key) {
     return false;
 }
 
-bool toolkit_key_pressed(int key) {
+bool toolkit_key_pressed(int key, bool repeat) {
     return ImGui::GetCurrentContext() && key >= 0 && key < IM_ARRAYSIZE(ImGui::GetIO().KeysDown) &&
-           ImGui::IsKeyPressed(key, false);
+           ImGui::IsKeyPressed(key, repeat);
 }
 
 void hide_key_from_widgets(int key) {

@@ -88,8 +88,9 @@ void keep_next_window_inside(float top, float margin);
 // Whether `key` went down this frame with any modifiers (taken or not).
 bool key_pressed(const platform::InputEvents& input, int key);
 // Whether the toolkit's widgets saw `key` go down in this frame (keys reach
-// them in order, one change of a key per frame).
-bool toolkit_key_pressed(int key);
+// them in order, one change of a key per frame); with `repeat`, also the
+// toolkit's own repeats of a held key.
+bool toolkit_key_pressed(int key, bool repeat = false);
 
 // Keeps a key from the toolkit's widgets for the rest of the frame, so that
 // a key a view acts on itself (Escape, Enter) does not also reach a text field.

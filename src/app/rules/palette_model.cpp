@@ -36,15 +36,11 @@ std::size_t clamp_palette_selection(std::size_t selected, std::size_t count) {
     return count == 0 ? 0 : std::min(selected, count - 1);
 }
 
-PaletteKeys take_palette_keys(platform::InputEvents& input, std::size_t& selected, std::size_t count) {
-    namespace k = platform::keys;
-    PaletteKeys out;
-    if (take_plain_key(input, k::Down)) selected = clamp_palette_selection(selected + 1, count);
-    if (take_plain_key(input, k::Up) && selected > 0) --selected;
-    const bool enter = take_plain_key(input, k::Enter) | take_plain_key(input, k::KpEnter);
-    if (enter && selected < count) out.chosen = selected;
-    out.escape = take_plain_key(input, k::Escape);
-    return out;
+void move_palette_selection(const PaletteKeyPresses& presses, std::size_t& selected, std::size_t count) {
+    if (presses.down) selected = clamp_palette_selection(selected + 1, count);
+    if (presses.up && selected > 0) --selected;
 }
+
+bool take_palette_escape(platform::InputEvents& input) { return take_plain_key(input, platform::keys::Escape); }
 
 }  // namespace orvane

@@ -30,12 +30,17 @@ std::vector<PaletteItem> build_palette_items(std::string_view lowered_query, std
 // The highlighted row kept on the list: at most the last row, 0 without rows.
 std::size_t clamp_palette_selection(std::size_t selected, std::size_t count);
 
-struct PaletteKeys {
-    std::optional<std::size_t> chosen;  // Enter on an existing row
-    bool escape = false;
+// The palette's arrows and Enter as the query field's own keys reach it,
+// each after the characters typed before it: a quick query and its Enter
+// may arrive in one frame and reach the field over several.
+struct PaletteKeyPresses {
+    bool down = false, up = false, enter = false;
 };
-// Takes the arrow keys, Enter and Escape (Ctrl up; Shift and Alt ignored)
-// from the frame's input and moves `selected`.
-PaletteKeys take_palette_keys(platform::InputEvents& input, std::size_t& selected, std::size_t count);
+// Moves `selected` by the arrows, kept inside the list of `count` rows.
+void move_palette_selection(const PaletteKeyPresses& presses, std::size_t& selected, std::size_t count);
+
+// Takes every Escape (Ctrl up; Shift and Alt ignored) from the frame's
+// input: the palette closes at once, whatever was typed before it.
+bool take_palette_escape(platform::InputEvents& input);
 
 }  // namespace orvane

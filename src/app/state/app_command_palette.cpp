@@ -1,5 +1,7 @@
 // The frame's palette step while the palette is open: rows, keys, the box,
 // then closing and running a choice.
+#include <imgui.h>
+
 #include "app/state/app.h"
 #include "app/rules/command_table.h"
 #include "app/rules/palette_model.h"
@@ -23,34 +25,48 @@ std::vector<PaletteItem> palette_items(const App& app) {
 
 void App::update_command_palette(Frame& frame) {
     if (!palette) return;
-    std::vector<PaletteItem> items = palette_items(*this);
+    const std::vector<PaletteItem> drawn = palette_items(*this);
     PaletteState& st = *palette;
-    st.selected = clamp_palette_selection(st.selected, items.size());
-    const PaletteKeys keys = take_palette_keys(frame.input, st.selected, items.size());
-    // The keys the palette took must not reach its query field.
-    for (int key : {platform::keys::Down, platform::keys::Up, platform::keys::Enter, platform::keys::KpEnter,
-                    platform::keys::Escape})
-        if (ui::key_pressed(frame.input, key)) ui::hide_key_from_widgets(key);
+    st.selected = clamp_palette_selection(st.selected, drawn.size());
+    // The arrows and Enter as the query field gets its keys, after the
+    // characters typed before them (Ctrl up; Shift and Alt ignored).
+    namespace k = platform::keys;
+    const bool plain = !ImGui::GetIO().KeyCtrl;
+    const PaletteKeyPresses presses{
+        plain && ui::toolkit_key_pressed(k::Down, true), plain && ui::toolkit_key_pressed(k::Up, true),
+        plain && (ui::toolkit_key_pressed(k::Enter) || ui::toolkit_key_pressed(k::KpEnter))};
+    const bool escape = take_palette_escape(frame.input);
+    // Enter and Escape must not also reach the query field (the arrows do
+    // nothing there and keep the toolkit's repeat of a held key).
+    for (int key : {k::Enter, k::KpEnter, k::Escape}) ui::hide_key_from_widgets(key);
+    move_palette_selection(presses, st.selected, drawn.size());
 
     std::vector<ui::PaletteRowView> rows;
-    rows.reserve(items.size());
-    for (const auto& it : items) rows.push_back({it.label, it.hint});
+    rows.reserve(drawn.size());
+    for (const auto& it : drawn) rows.push_back({it.label, it.hint});
     std::optional<std::size_t> clicked;
     const std::string query_before = st.query;
     ui::command_palette_box(st.query, st.selected, rows, clicked);
 
-    // Enter acts on the list of the query as it stands after this frame's
-    // typing, whose first row is then the highlighted one; a click acts on
-    // the rows it hit, those drawn.
+    // A click acts on the rows it hit, those drawn, and replaces a choice
+    // made with Enter. The characters the field took in this frame were
+    // typed before its keys: the arrows and Enter act on the list of the
+    // query those characters left.
     std::optional<PaletteItem> chosen;
-    if (clicked && *clicked < items.size()) {
-        chosen = items[*clicked];  // a click replaces a choice made with Enter
-    } else if (keys.chosen) {
-        if (st.query != query_before) items = palette_items(*this);
-        if (st.selected < items.size()) chosen = items[st.selected];
+    if (clicked && *clicked < drawn.size()) {
+        chosen = drawn[*clicked];
+    } else {
+        std::vector<PaletteItem> items;
+        const std::vector<PaletteItem>* now = &drawn;
+        if (st.query != query_before) {
+            items = palette_items(*this);
+            now = &items;
+            move_palette_selection(presses, st.selected, items.size());
+        }
+        if (presses.enter && st.selected < now->size()) chosen = (*now)[st.selected];
     }
 
-    if (keys.escape) palette.reset();
+    if (escape) palette.reset();
     if (chosen) {
         palette.reset();
         run_action(frame, chosen->action, chosen->argument);

@@ -5,6 +5,7 @@
 
 #include "ui/right_panel_texts.h"
 #include "ui/text_fit.h"
+#include "ui/tool_button.h"
 #include "ui/widgets.h"
 
 namespace orvane::ui {
@@ -50,39 +51,41 @@ void claude_status_row(ActivityState activity, float t, const ClaudeStateLook& l
     wrapped_label(look.text, look.color);
 }
 
-// A button's caption for the room the panel leaves: the whole caption when
-// it fits, else the shorter one, cut with "…" when even that does not fit;
-// `id` keeps the button's identity whichever caption shows.
-std::string fitting_caption(std::initializer_list<std::string_view> captions, const char* id) {
-    const float room = ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().FramePadding.x;
+// A caption for `room`: the whole caption when it fits, else the shorter
+// one, cut with "…" when even that does not fit.
+std::string fitting_caption(std::initializer_list<std::string_view> captions, float room) {
     std::string_view last;
     for (std::string_view c : captions) {
         last = c;
-        if (label_width(c) <= room) return std::string(c) + id;
+        if (label_width(c) <= room) return std::string(c);
     }
-    return fit_text(last, room, label_width) + id;
+    return fit_text(last, room, label_width);
 }
 
 void claude_section(const RightPanelSnapshot& snap, RightPanelRequests& requests, float t) {
     vertical_space(10);
     muted_label("CLAUDE");
     claude_status_row(snap.activity, t, claude_state_look(snap.activity));
+    const float room = ImGui::GetContentRegionAvail().x;
     if (!snap.hooks_installed) {
         wrapped_label("Precise states need Claude Code hooks. Without them, activity is guessed from output.",
                       current_palette().muted);
-        const std::string enable = fitting_caption(
-            {"Enable Claude integration", "Enable integration"}, "###enable-hooks");
+        // The id keeps the button's identity whichever caption shows.
+        const std::string enable =
+            fitting_caption({"Enable Claude integration", "Enable integration"},
+                            room - 2 * ImGui::GetStyle().FramePadding.x) +
+            "###enable-hooks";
         if (ImGui::Button(enable.c_str())) requests.enable_hooks_requested = true;
         hover_text("Adds orvane hooks to ~/.claude/settings.json (backup kept, your hooks untouched)");
     }
     vertical_space(4);
-    const std::string caption = fitting_caption(
-        {update_button_caption(snap.update_job_running), snap.update_job_running ? "\u27f3 Updating\u2026" : "\u27f3 Update Claude"},
-        "###update-claude");
+    const std::string caption =
+        fitting_caption({update_button_caption(snap.update_job_running),
+                         snap.update_job_running ? "Updating\u2026" : "Update Claude"},
+                        room - icon_caption_button_width(""));
     ImGui::BeginDisabled(snap.update_job_running);
-    ImGui::PushStyleColor(ImGuiCol_Text, im(kClaudeOrange));
-    if (ImGui::Button(caption.c_str())) requests.claude_update_requested = true;
-    ImGui::PopStyleColor();
+    if (icon_caption_button("##update-claude", Icon::Refresh, kClaudeOrange, caption))
+        requests.claude_update_requested = true;
     ImGui::EndDisabled();
     hover_text("Kills every running Claude, then runs `claude update` in a new tab");
 }

@@ -2,6 +2,7 @@
 // and the changed files, each of which opens its diff window on a click.
 #include <algorithm>
 
+#include "ui/icons.h"
 #include "ui/right_panel.h"
 #include "ui/right_panel_texts.h"
 #include "ui/text_fit.h"
@@ -30,28 +31,40 @@ void numstat_labels(const std::string& plus, const std::string& minus, ImFont* m
     mono_label(minus, p.danger, mono);
 }
 
+// The branch mark, drawn as tall as the capitals of the branch beside it.
+void branch_mark(Rgba color) {
+    const float size = icon_size_beside_text(ImGui::GetFontSize());
+    ImGui::Dummy(ImVec2(size, ImGui::GetTextLineHeight()));
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    paint_icon(ImGui::GetWindowDrawList(), Icon::Branch,
+               ImVec2((a.x + b.x) * 0.5f, a.y + capitals_middle(ImGui::GetFontSize())), size, im(color));
+}
+
 // The totals keep their place at the right edge; the branch gives way
 // first, then the behind and ahead counts.
 void git_header_row(const GitStatus& git, ImFont* mono) {
-    const std::string branch = branch_label(git.branch);
     const std::string ahead = git.ahead > 0 ? ahead_label(git.ahead) : "";
     const std::string behind = git.behind > 0 ? behind_label(git.behind) : "";
     const std::string plus = added_label(git.added), minus = removed_label(git.removed);
     enum { Branch, Ahead, Behind };
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float gaps = spacing * float(1 + !ahead.empty() + !behind.empty());
-    const float budget = ImGui::GetContentRegionAvail().x - numstat_width(plus, minus, mono) - gaps;
+    const ImGuiStyle& st = ImGui::GetStyle();
+    const float mark = icon_size_beside_text(ImGui::GetFontSize()) + st.ItemInnerSpacing.x;
+    const float gaps = st.ItemSpacing.x * float(1 + !ahead.empty() + !behind.empty());
+    const float budget = ImGui::GetContentRegionAvail().x - numstat_width(plus, minus, mono) - gaps - mark;
     const std::size_t order[] = {Branch, Behind, Ahead};
     const std::vector<float> room =
-        shrink_to_fit({strong_label_width(branch), label_width(ahead), label_width(behind)}, order, budget);
-    strong_label(fit_text(branch, room[Branch], strong_label_width), current_palette().foreground);
+        shrink_to_fit({strong_label_width(git.branch), label_width(ahead), label_width(behind)}, order, budget);
+    const Palette& p = current_palette();
+    branch_mark(p.foreground);
+    ImGui::SameLine(0, st.ItemInnerSpacing.x);
+    strong_label(fit_text(git.branch, room[Branch], strong_label_width), p.foreground);
     if (!ahead.empty()) {
         ImGui::SameLine();
-        colored_label(fit_text(ahead, room[Ahead], label_width), current_palette().success);
+        colored_label(fit_text(ahead, room[Ahead], label_width), p.success);
     }
     if (!behind.empty()) {
         ImGui::SameLine();
-        colored_label(fit_text(behind, room[Behind], label_width), current_palette().warning);
+        colored_label(fit_text(behind, room[Behind], label_width), p.warning);
     }
     numstat_labels(plus, minus, mono);
 }

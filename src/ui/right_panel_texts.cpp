@@ -14,7 +14,7 @@ ClaudeStateLook claude_state_look(ActivityState activity) {
 }
 
 std::string_view update_button_caption(bool job_running) {
-    return job_running ? "\u27F3 Updating Claude Code\u2026" : "\u27F3 Update Claude Code";
+    return job_running ? "Updating Claude Code\u2026" : "Update Claude Code";
 }
 
 std::string port_label(std::uint16_t port) { return ":" + std::to_string(port); }
@@ -49,7 +49,6 @@ bool is_staged(std::string_view status) {
     return !status.empty() && status.front() != ' ' && status.front() != '?';
 }
 
-std::string branch_label(std::string_view branch) { return "\u2387 " + std::string(branch); }
 std::string ahead_label(std::uint32_t ahead) { return "\u2191" + std::to_string(ahead); }
 std::string behind_label(std::uint32_t behind) { return "\u2193" + std::to_string(behind); }
 std::string added_label(std::uint32_t added) { return "+" + std::to_string(added); }

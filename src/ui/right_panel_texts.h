@@ -22,7 +22,8 @@ struct ClaudeStateLook {
 // The state text, its colour and the icon box of the CLAUDE section.
 ClaudeStateLook claude_state_look(ActivityState activity);
 
-// "⟳ Update Claude Code", or "⟳ Updating Claude Code…" while the job runs.
+// "Update Claude Code", or "Updating Claude Code…" while the job runs; the
+// button draws its refresh icon before it.
 std::string_view update_button_caption(bool job_running);
 
 // ":{port}", "http://localhost:{port}", "Open http://localhost:{port}".
@@ -44,9 +45,8 @@ StatusLetter status_letter(std::string_view status);
 // Staged: the index column (the first character) is neither a space nor "?".
 bool is_staged(std::string_view status);
 
-// The header row's labels: "⎇ {branch}", "↑{ahead}", "↓{behind}",
+// The header row's labels after the branch: "↑{ahead}", "↓{behind}",
 // "+{added}" and "−{removed}" (with a true minus sign).
-std::string branch_label(std::string_view branch);
 std::string ahead_label(std::uint32_t ahead);
 std::string behind_label(std::uint32_t behind);
 std::string added_label(std::uint32_t added);

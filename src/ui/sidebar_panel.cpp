@@ -127,28 +127,28 @@ ToolbarChoice sidebar_toolbar(const SidebarHeaderView& header, const HeaderLayou
     };
 
     next();
-    if (tool_button("##new-tab", ToolIcon::Plus, p.foreground)) choice = ToolbarChoice::NewTab;
+    if (tool_button("##new-tab", Icon::Plus, p.foreground)) choice = ToolbarChoice::NewTab;
     hover_text("New tab (Ctrl+Shift+T)");
 
     next();
-    if (tool_button("##settings", ToolIcon::Gear, p.foreground)) choice = ToolbarChoice::ToggleSettings;
+    if (tool_button("##settings", Icon::Gear, p.foreground)) choice = ToolbarChoice::ToggleSettings;
     hover_text("Settings: palette, title, opacity (Ctrl+,)");
 
     if (header.release) {
         // The version is outside text: drawn as given, never part of the id.
         const std::string caption = release_caption(*header.release, next());
-        if (tool_button("##install", ToolIcon::Release, p.accent, caption)) choice = ToolbarChoice::InstallUpdate;
+        if (tool_button("##install", Icon::Release, p.accent, caption)) choice = ToolbarChoice::InstallUpdate;
         hover_text(release_hover_text(*header.release));
     }
 
     next();
     ImGui::BeginDisabled(header.claude_update_running);
-    if (tool_button("##update-claude", ToolIcon::Refresh, kClaudeOrange)) choice = ToolbarChoice::UpdateClaudeCode;
+    if (tool_button("##update-claude", Icon::Refresh, kClaudeOrange)) choice = ToolbarChoice::UpdateClaudeCode;
     ImGui::EndDisabled();
     hover_text("Update Claude Code: kills every running Claude, then runs `claude update`");
 
     next();
-    if (tool_button("##import-export-button", ToolIcon::ImportExport, p.foreground)) ImGui::OpenPopup("##import-export");
+    if (tool_button("##import-export-button", Icon::ImportExport, p.foreground)) ImGui::OpenPopup("##import-export");
     hover_text("Import / export");
     if (ImGui::BeginPopup("##import-export")) {
         ToolbarChoice c = import_export_menu();

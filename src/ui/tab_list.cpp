@@ -4,6 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include "platform/desktop_words.h"
+#include "ui/icons.h"
 #include "ui/text_fit.h"
 #include "ui/widgets.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr float kRowHeight = 46.0f;
 constexpr const char* kIdleMark = "\u2733";
 constexpr const char* kDoneMark = "\u2713";
-constexpr const char* kBellMark = "\U0001f514";
 
 Rgba subtitle_color(SubtitleTone tone, const Palette& p) {
     switch (tone) {
@@ -76,13 +76,14 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
 
     // Badges, right to left from x1 - 14; the texts end where they begin.
     const RowMark mark = row_mark(row.flags);
-    const std::string ports = row.port_count > 0 ? "\u26a1" + std::to_string(row.port_count) : "";
+    // The ports badge: the bolt, as tall as the count's digits, then the count.
+    const std::string ports = row.port_count > 0 ? std::to_string(row.port_count) : "";
+    const float bolt = icon_size_beside_text(toolkit_text_size(11));
     const std::string hint = shows_shortcut_hint(i, hovered) ? "^" + std::to_string(i + 1) : "";
     BadgeTextWidths widths;
     widths.idle = text_width(13, kIdleMark);
-    widths.ports = ports.empty() ? 0 : text_width(11, ports);
+    widths.ports = ports.empty() ? 0 : bolt + 1 + text_width(11, ports);
     widths.done = text_width(13, kDoneMark);
-    widths.bell = text_width(11, kBellMark);
     widths.hint = hint.empty() ? 0 : text_width(10, hint);
     const BadgeLayout badges = layout_badges(x1, row.activity, mark, widths);
     for (const BadgePlace& b : badges.badges) {
@@ -96,11 +97,20 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
         case BadgeKind::IdleMark:
             paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), scaled(kClaudeOrange, kClaudeIdleMarkFade), kIdleMark);
             break;
-        case BadgeKind::Ports:
-            paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), row.ports_claude ? kClaudeOrange : p.success, ports);
+        case BadgeKind::Ports: {
+            const Rgba c = row.ports_claude ? kClaudeOrange : p.success;
+            const float size = toolkit_text_size(11);
+            paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), c, ports);
+            paint_icon(dl, Icon::Bolt, ImVec2(x - widths.ports + bolt * 0.5f, cy - size * 0.5f + capitals_middle(size)),
+                       bolt, im(c));
             break;
+        }
         case BadgeKind::Done: paint_text(dl, 13, ImVec2(x, cy), ImVec2(1, 0.5f), p.success, kDoneMark); break;
-        case BadgeKind::Bell: paint_text(dl, 11, ImVec2(x, cy), ImVec2(1, 0.5f), p.warning, kBellMark); break;
+        case BadgeKind::Bell:
+            // A solid disc as the waiting badge has, the bell cut out of it.
+            dl->AddCircleFilled(ImVec2(x - 6, cy), 6, im(p.warning));
+            paint_icon(dl, Icon::Bell, ImVec2(x - 6, cy), 8, im(p.background));
+            break;
         case BadgeKind::Live: dl->AddCircleFilled(ImVec2(x - 3, cy), 3, im(scaled(p.accent, live_pulse(t)))); break;
         case BadgeKind::Unseen: dl->AddCircleFilled(ImVec2(x - 3, cy), 3, im(p.muted)); break;
         case BadgeKind::Hint: paint_text(dl, 10, ImVec2(x, cy), ImVec2(1, 0.5f), p.muted, hint); break;
@@ -117,8 +127,15 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
     paint_text(dl, 14, ImVec2(x0 + 18, y0 + 8), ImVec2(0, 0), name_color, shown_name);
     const Subtitle sub = row_subtitle(row.activity, stripe, row.flags.unsent, row.git, row.folder, t);
     const TextWidth sub_width = [](std::string_view s) { return text_width(11, s); };
-    paint_text(dl, 11, ImVec2(x0 + 18, y0 + 27), ImVec2(0, 0), subtitle_color(sub.tone, p),
-               fit_text(sub.text, room, sub_width));
+    const Rgba sub_color = subtitle_color(sub.tone, p);
+    float sub_x = x0 + 18;
+    if (sub.branch_mark) {
+        const float size = toolkit_text_size(11), mark = icon_size_beside_text(size);
+        paint_icon(dl, Icon::Branch, ImVec2(sub_x + mark * 0.5f, y0 + 27 + capitals_middle(size)), mark, im(sub_color));
+        sub_x += mark + 4;
+    }
+    paint_text(dl, 11, ImVec2(sub_x, y0 + 27), ImVec2(0, 0), sub_color,
+               fit_text(sub.text, std::max(0.0f, room - (sub_x - x0 - 18)), sub_width));
 
     if (hovered) {
         ImGui::BeginTooltip();

@@ -92,9 +92,9 @@ Subtitle row_subtitle(ActivityState activity, StripeCase stripe, bool unsent, co
         return {"Claude needs your decision", SubtitleTone::Danger};
     if (unsent) return {"\u270e unsent input", SubtitleTone::Amber};
     if (git) {
-        std::string s = "\u2387 " + git->branch;
+        std::string s = git->branch;
         if (git->changed_files > 0) s += "  \u25cf" + std::to_string(git->changed_files);
-        return {s, SubtitleTone::Muted};
+        return {s, SubtitleTone::Muted, true};
     }
     return {elide_left(folder, 28), SubtitleTone::Muted};
 }
@@ -133,7 +133,7 @@ BadgeLayout layout_badges(float x1, ActivityState activity, RowMark mark, const 
     if (widths.ports > 0) add(BadgeKind::Ports, widths.ports, widths.ports + 6);
     switch (mark) {
     case RowMark::Done: add(BadgeKind::Done, widths.done, 14); break;
-    case RowMark::Bell: add(BadgeKind::Bell, widths.bell, 14); break;
+    case RowMark::Bell: add(BadgeKind::Bell, 12, 14); break;  // a disc like the waiting badge's
     case RowMark::Live: add(BadgeKind::Live, 6, 12); break;
     case RowMark::Unseen: add(BadgeKind::Unseen, 6, 12); break;
     case RowMark::None: break;

@@ -73,6 +73,7 @@ enum class SubtitleTone { ClaudeOrange, Danger, Amber, Muted };
 struct Subtitle {
     std::string text;
     SubtitleTone tone = SubtitleTone::Muted;
+    bool branch_mark = false;  // the git line: the branch mark is drawn before the text
     bool operator==(const Subtitle&) const = default;
 };
 // The first subtitle that applies; the working dots move with t.
@@ -107,10 +108,10 @@ struct BadgeLayout {
     std::vector<BadgePlace> badges;
     float left = 0;
 };
-// The widths of the badges drawn as text; 0 for the ports count and the
-// hint when the row shows none.
+// The widths of the badges drawn as text (the ports badge: its bolt and
+// count); 0 for the ports badge and the hint when the row shows none.
 struct BadgeTextWidths {
-    float idle = 0, ports = 0, done = 0, bell = 0, hint = 0;
+    float idle = 0, ports = 0, done = 0, hint = 0;
 };
 BadgeLayout layout_badges(float x1, ActivityState activity, RowMark mark, const BadgeTextWidths& widths);
 

@@ -117,7 +117,7 @@ TEST(HeaderLayout, TheToolbarNeverCoversTheTitleNorLeavesThePanel) {
 TEST(BadgeLayout, RowTextsEndBeforeTheBadgesBegin) {
     const float x0 = 0, x1 = 200;
     BadgeTextWidths w;
-    w.idle = 12, w.done = 9, w.bell = 13;
+    w.idle = 12, w.done = 9;
     // No badge: the texts reach 14 + 4 px before the right edge.
     BadgeLayout none = layout_badges(x1, ActivityState::NotRunning, RowMark::None, w);
     EXPECT_TRUE(none.badges.empty());

@@ -88,6 +88,7 @@ TEST(RowStripeAndSubtitle, CasesInPriorityOrder) {
         StripeCase stripe;
         std::string subtitle;
         SubtitleTone tone;
+        bool branch_mark = false;
     };
     const GitSummary dirty{"main", 3};
     const Case cases[] = {
@@ -95,13 +96,13 @@ TEST(RowStripeAndSubtitle, CasesInPriorityOrder) {
         {ActivityState::Waiting, true, true, StripeCase::Unsent, "\u270e unsent input", SubtitleTone::Amber},
         {ActivityState::Waiting, true, false, StripeCase::Folder, "Claude needs your decision", SubtitleTone::Danger},
         {ActivityState::Working, false, true, StripeCase::Unsent, "Claude working.", SubtitleTone::ClaudeOrange},
-        {ActivityState::Idle, false, false, StripeCase::Folder, "\u2387 main  \u25cf3", SubtitleTone::Muted},
+        {ActivityState::Idle, false, false, StripeCase::Folder, "main  \u25cf3", SubtitleTone::Muted, true},
         {ActivityState::NotRunning, false, true, StripeCase::Unsent, "\u270e unsent input", SubtitleTone::Amber},
     };
     for (const Case& c : cases) {
         const StripeCase s = stripe_case(c.activity, c.needs_you_seen, c.unsent);
         EXPECT_EQ(s, c.stripe) << int(c.activity);
-        EXPECT_EQ(row_subtitle(c.activity, s, c.unsent, dirty, "C:\\w", 0), (Subtitle{c.subtitle, c.tone}))
+        EXPECT_EQ(row_subtitle(c.activity, s, c.unsent, dirty, "C:\\w", 0), (Subtitle{c.subtitle, c.tone, c.branch_mark}))
             << int(c.activity) << c.needs_you_seen << c.unsent;
     }
 }
@@ -110,7 +111,7 @@ TEST(RowSubtitle, GitAndFolderLines) {
     const auto sub = [](std::optional<GitSummary> g, std::string folder) {
         return row_subtitle(ActivityState::NotRunning, StripeCase::Folder, false, g, folder, 0).text;
     };
-    EXPECT_EQ(sub(GitSummary{"feature/x", 0}, "C:\\w"), "\u2387 feature/x");
+    EXPECT_EQ(sub(GitSummary{"feature/x", 0}, "C:\\w"), "feature/x");
     EXPECT_EQ(sub(std::nullopt, std::string(28, 'f')), std::string(28, 'f'));
     EXPECT_EQ(sub(std::nullopt, std::string(29, 'f')), "\u2026" + std::string(27, 'f'));
 }

@@ -5,9 +5,9 @@
 
 namespace orvane::fonts {
 
-inline constexpr std::array<char32_t, 28> interface_code_points = {
+inline constexpr std::array<char32_t, 24> interface_code_points = {
     U'·', U'×', U'Δ', U'π', U'—', U'“', U'”', U'…', U'↑', U'→', U'↓', U'⇅', U'−', U'≥',
-    U'⎇', U'●', U'⚙', U'⚡', U'✎', U'✓', U'✕', U'✨', U'✳', U'⟳', U'⧉', U'⬆', U'🔔', U'⌫',
+    U'●', U'⚙', U'✎', U'✓', U'✕', U'✨', U'✳', U'⧉', U'⬆', U'⌫',
 };
 
 }  // namespace orvane::fonts

@@ -43,8 +43,8 @@ TEST(ClaudeStateLook, TextColourAndIconPerStateInEveryPalette) {
 }
 
 TEST(ClaudeSectionTexts, UpdateCaptionFollowsTheJob) {
-    EXPECT_EQ(update_button_caption(false), "\u27F3 Update Claude Code");
-    EXPECT_EQ(update_button_caption(true), "\u27F3 Updating Claude Code\u2026");
+    EXPECT_EQ(update_button_caption(false), "Update Claude Code");
+    EXPECT_EQ(update_button_caption(true), "Updating Claude Code\u2026");
 }
 
 TEST(PortRowTexts, LabelsUrlsAndHoverTexts) {
@@ -97,10 +97,7 @@ TEST(GitFileStatus, LetterColourAndStagedMark) {
     }
 }
 
-TEST(GitHeaderTexts, BranchArrowsAndTotals) {
-    EXPECT_EQ(branch_label("main"), "\u2387 main");
-    EXPECT_EQ(branch_label(""), "\u2387 ");
-    EXPECT_EQ(branch_label("feat/%s%n"), "\u2387 feat/%s%n");
+TEST(GitHeaderTexts, ArrowsAndTotals) {
     EXPECT_EQ(ahead_label(3), "\u21913");
     EXPECT_EQ(behind_label(12), "\u219312");
     EXPECT_EQ(added_label(0), "+0");

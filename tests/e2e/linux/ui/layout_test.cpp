@@ -20,6 +20,8 @@ const e2e::Pixel kForeground{0xe4, 0xe7, 0xff};  // the active tab's name
 const e2e::Pixel kSuccess{0x39, 0xff, 0x88};     // the ports badge
 const e2e::Pixel kDanger{0xff, 0x2e, 0x63};      // the removed-lines total
 const e2e::Pixel kPanel{0x06, 0x06, 0x0e};       // both panels' fill
+const e2e::Pixel kWarning{0xff, 0xe1, 0x4d};     // the bell badge
+const e2e::Pixel kClaudeOrange{0xd9, 0x77, 0x57};  // the Claude update button
 
 constexpr int kLeftPanel = 150, kRightPanel = 200;
 
@@ -67,6 +69,27 @@ protected:
         start({repo.string()}, "title = \"Orvane Orvane Orvane\"\nsidebar_width = 150.0\nright_panel_width = 200.0\n");
     }
 };
+
+// The shapes of one colour in a rectangle, left to right: runs of columns
+// holding such pixels, split where two columns in a row hold none (a
+// letter's thin joins may fade below the tolerance), each with its box.
+std::vector<e2e::Screenshot::Box> shapes_near(const e2e::Screenshot& s, e2e::Pixel c, int tolerance, int x0, int y0,
+                                              int x1, int y1) {
+    std::vector<e2e::Screenshot::Box> out;
+    int start = -1, empty = 0;
+    for (int x = x0; x <= x1; ++x) {
+        const bool any = x < x1 && s.count_near(c, tolerance, x, y0, x + 1, y1) > 0;
+        empty = any ? 0 : empty + 1;
+        if (any && start < 0) start = x;
+        if (start >= 0 && (empty == 2 || x == x1)) {
+            out.push_back(s.box_near(c, tolerance, start, y0, x, y1));
+            start = -1;
+        }
+    }
+    return out;
+}
+
+int height(const e2e::Screenshot::Box& b) { return b.y1 - b.y0 + 1; }
 
 }  // namespace
 
@@ -122,4 +145,59 @@ TEST_F(LayoutE2E, LongTextsGiveWayToTheControlsBesideThem) {
         &shot);
     shot.save_png(app->home() / "layout-killed.png");
     EXPECT_TRUE(gone) << "the kill button did not stop the server";
+}
+
+// The marks beside texts are drawn, as tall as the text they stand before:
+// the update button's refresh arrow beside its "U", the branch mark beside
+// the branch's first letter, the ports bolt beside its count. A bell rung
+// in a background tab shows as a solid badge.
+TEST_F(LayoutE2E, MarksStandAsTallAsTheirTextsAndTheBellIsASolidBadge) {
+    if (!started()) return;
+    ASSERT_TRUE(app->move_mouse(640, 400));
+    ASSERT_TRUE(app->type(server.string() + " -m http.server 0 --bind 127.0.0.1 &"));
+    ASSERT_TRUE(app->key("Return"));
+    ASSERT_TRUE(app->key("ctrl+shift+t"));
+    e2e::AppRun::sleep_for(1500ms);  // the new tab's shell is up
+    ASSERT_TRUE(app->type("sleep 1; printf '\\a'"));
+    ASSERT_TRUE(app->key("Return"));
+    ASSERT_TRUE(app->key("ctrl+1"));
+    const int right0 = 1280 - kRightPanel;
+    // A solid badge: a 12 px disc less the bell cut out of it (about 110
+    // and 35 pixels), where a bell's outline has some 20.
+    auto bell = [](const e2e::Screenshot& s) { return s.count_near(kWarning, 40, 60, 95, kLeftPanel, 160); };
+    e2e::Screenshot shot;
+    EXPECT_TRUE(app->wait_for_screen([&](const e2e::Screenshot& s) { return bell(s) > 45; }, 15s, &shot))
+        << "the bell badge is a thin mark: " << bell(shot) << " pixels";
+    const bool ready = app->wait_for_screen(
+        [&](const e2e::Screenshot& s) {
+            return s.count_near(kSuccess, 40, 60, 30, kLeftPanel, 110) > 3 &&
+                   s.count_near(kDanger, 40, right0, 0, s.width, s.height) > 3;
+        },
+        20s, &shot);
+    shot.save_png(app->home() / "layout-marks.png");
+    ASSERT_TRUE(ready) << "no ports badge or git header";
+
+    // Each with the colour tolerance that keeps its text's thin strokes and
+    // still leaves the gap after the mark.
+    struct Mark {
+        const char* what;
+        e2e::Pixel colour;
+        int tolerance;
+        int x0, y0, x1, y1;
+    };
+    const e2e::Screenshot::Box removed = shot.box_near(kDanger, 40, right0, 0, shot.width, shot.height);
+    const Mark marks[] = {
+        {"update button", kClaudeOrange, 70, right0, 0, shot.width, shot.height / 2},
+        {"branch mark", kForeground, 70, right0, removed.y0 - 4, shot.width, removed.y1 + 4},
+        {"ports bolt", kSuccess, 100, kLeftPanel - 40, 30, kLeftPanel, 95},
+    };
+    for (const Mark& m : marks) {
+        const auto shapes = shapes_near(shot, m.colour, m.tolerance, m.x0, m.y0, m.x1, m.y1);
+        ASSERT_GE(shapes.size(), 2u) << m.what;
+        EXPECT_GE(shapes[0].count, 6) << m.what << ": the mark is all but missing";
+        EXPECT_NEAR(height(shapes[0]), height(shapes[1]), 2)
+            << m.what << ": the mark is " << height(shapes[0]) << " px high beside text " << height(shapes[1]);
+        EXPECT_LE(std::abs(shapes[0].y1 - shapes[1].y1), 2)
+            << m.what << " stands " << shapes[0].y1 - shapes[1].y1 << " px off the text's baseline";
+    }
 }

@@ -776,8 +776,15 @@ int outside_session(const Options& o) {
             const std::int64_t last = watch.settle(250, 3000);
             settle_ms.push_back(last < 0 ? -1.0 : double(last - t) / 1e6);
         }
-        std::this_thread::sleep_for(100ms);  // the inside reports its size every 20 ms
-        auto [c, r] = newest_size(o.run_dir);
+        // The inside reports its size every 20 ms; a program may take a
+        // while to take the last size in.
+        std::pair<int, int> grid;
+        for (std::int64_t until = now_ns() + 3'000'000'000; now_ns() < until;) {
+            std::this_thread::sleep_for(50ms);
+            grid = newest_size(o.run_dir);
+            if (grid == std::pair{o.resize_cols, o.resize_rows}) break;
+        }
+        auto [c, r] = grid;
         json << ",\"resize_fitted\":" << (fitted ? "true" : "false") << ",\"resize_grid\":\"" << c << "x" << r
              << "\",\"resize_ms\":[";
         for (std::size_t i = 0; i < settle_ms.size(); ++i) json << (i ? "," : "") << settle_ms[i];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include "terminal/fonts/interface_text.h"
@@ -80,9 +81,16 @@ void command_palette_view(std::string& query, std::size_t& selected, std::span<c
     if (text_field("##query", "Type a command\u2026", query)) selected = 0;
     ImGui::Dummy(ImVec2(0, 6));
     const std::size_t n = std::min(rows.size(), kPaletteVisibleRows);
+    // In a window too small for every row the box scrolls; the highlight,
+    // when the keys move it, scrolls into view.
+    ImGuiStorage* kept = ImGui::GetStateStorage();
+    const ImGuiID last_id = ImGui::GetID("##last-selected");
+    const bool moved = kept->GetInt(last_id, -1) != int(selected);
+    kept->SetInt(last_id, int(selected));
     for (std::size_t k = 0; k < n; ++k) {
         ImGui::PushID(int(k));
         if (command_palette_row(rows[k].label, k == selected, rows[k].hint)) clicked = k;
+        if (k == selected && moved) ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);
         ImGui::PopID();
     }
     if (auto footer = palette_footer(rows.size())) dim_label(*footer);

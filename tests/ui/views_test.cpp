@@ -13,6 +13,7 @@
 #include "support/headless_gui.h"
 #include "ui/command_palette_view.h"
 #include "ui/confirm_dialogs.h"
+#include "ui/diff_window.h"
 #include "ui/settings_window.h"
 #include "ui/sidebar_panel.h"
 #include "ui/tab_list.h"
@@ -771,8 +772,69 @@ TEST(CommandPaletteView, SaysWhenNothingMatchesAndHowManyRowsAreHidden) {
     EXPECT_GT(box_height(20), box_height(14));
 }
 
-// At 800 by 500 the settings window stays inside the program's window and
-// scrolls: fully scrolled, the font-size slider is on screen.
+// At 800 by 500 and at the smallest window the program allows (520 by 300),
+// with the smallest and the largest font size, every window and dialog stays
+// inside the program's window and scrolls: fully scrolled, its last control
+// is on screen (the settings' font-size slider, the palette's footer line,
+// the diff's last line, a dialog's buttons).
+TEST(WindowsFit, EveryWindowStaysInsideASmallWindowAndScrollsToItsLastControl) {
+    const platform::InputEvents none;
+    std::vector<std::string> labels(30, "row");
+    std::vector<PaletteRowView> rows;
+    for (const auto& l : labels) rows.push_back({l, "Ctrl+X"});
+    std::string diff = "diff --git a/f b/f\n@@ -1,200 +1,200 @@\n";
+    for (int i = 0; i < 200; ++i) diff += "+line " + std::to_string(i) + "\n";
+    const std::string long_message = close_tab_message(std::string(120, 'n'));
+
+    struct Window {
+        const char* name;
+        std::function<void(Config&)> draw;
+    };
+    for (const ImVec2 display : {ImVec2(800, 500), ImVec2(520, 300)})
+        for (const float font_size : {8.0f, 40.0f}) {
+            HeadlessGui gui(display.x, display.y);
+            Config config;
+            config.font_size = font_size;
+            SettingsContext ctx;
+            SettingsOutcome out;
+            std::string query = "r";
+            std::size_t selected = 0;
+            std::optional<std::size_t> clicked;
+            ConfirmChoice cell = ConfirmChoice::Undecided;
+            DiffView view{"f", make_shared_cell<std::optional<std::string>>()};
+            view.text->value = diff;
+            const Window windows[] = {
+                {"Settings", [&](Config& c) { show_settings_window(c, out, ctx, none); }},
+                {"##command-palette", [&](Config&) { command_palette_box(query, selected, rows, clicked); }},
+                {"##close-confirm", [&](Config&) { close_confirm_modal(long_message, cell, none); }},
+                {"##claude-update-confirm", [&](Config&) { claude_update_modal(3, cell, none); }},
+                {"###diff-window", [&](Config&) { show_diff_window(view, nullptr, 0); }},
+            };
+            for (const Window& win : windows) {
+                SCOPED_TRACE(::testing::Message() << win.name << " at " << display.x << "x" << display.y
+                                                  << ", font size " << font_size);
+                for (int i = 0; i < 3; ++i) gui.frame([&] { win.draw(config); }, false);
+                ImGuiWindow* w = ImGui::FindWindowByName(win.name);
+                ASSERT_NE(w, nullptr);
+                EXPECT_GE(w->Pos.x, 0.0f);
+                EXPECT_GE(w->Pos.y, 0.0f);
+                EXPECT_LE(w->Pos.x + w->Size.x, display.x);
+                EXPECT_LE(w->Pos.y + w->Size.y, display.y);
+                // Scrolled to the end, what the window holds ends inside it.
+                for (int i = 0; i < 2; ++i)
+                    gui.frame([&] {
+                        ImGui::SetNextWindowScroll(ImVec2(-1.0f, w->ScrollMax.y));
+                        win.draw(config);
+                    }, false);
+                EXPECT_LE(w->DC.CursorMaxPos.y, w->Pos.y + w->Size.y + 0.5f)
+                    << "content ends at " << w->DC.CursorMaxPos.y << ", scrolled " << w->Scroll.y << " of "
+                    << w->ScrollMax.y;
+            }
+        }
+}
+
+// The settings window's last control is the font-size slider: at 800 by
+// 500, scrolled to the end, the pointer finds it inside the window.
 TEST(SettingsView, FitsASmallWindowAndScrollsToItsLastControl) {
     HeadlessGui gui(800, 500);
     Config config;
@@ -782,10 +844,7 @@ TEST(SettingsView, FitsASmallWindowAndScrollsToItsLastControl) {
     for (int i = 0; i < 3; ++i) gui.frame([&] { show_settings_window(config, out, ctx, none); }, false);
     ImGuiWindow* w = ImGui::FindWindowByName("Settings");
     ASSERT_NE(w, nullptr);
-    EXPECT_LE(w->Pos.y + w->Size.y, 500.0f);
-    EXPECT_GE(w->Pos.y, 0.0f);
     EXPECT_GT(w->ScrollMax.y, 0.0f);
-    // Scrolled to the end, the pointer finds the slider inside the window.
     const ImGuiID slider = w->GetID("Font size");
     bool found = false;
     for (float y = w->Pos.y + 2; y < w->Pos.y + w->Size.y && !found; y += 2) {
@@ -797,4 +856,19 @@ TEST(SettingsView, FitsASmallWindowAndScrollsToItsLastControl) {
         found = GImGui->HoveredId == slider;
     }
     EXPECT_TRUE(found);
+}
+
+// With rows the box has no room for, moving the highlight with the keys
+// scrolls it into view.
+TEST(CommandPaletteView, TheHighlightScrollsIntoViewInASmallWindow) {
+    HeadlessGui gui(520, 300);
+    std::vector<PaletteRowView> rows(20, PaletteRowView{"row", ""});
+    std::string query = "r";
+    std::optional<std::size_t> clicked;
+    for (std::size_t selected : {std::size_t(0), std::size_t(13)})
+        for (int i = 0; i < 3; ++i) gui.frame([&] { command_palette_box(query, selected, rows, clicked); }, false);
+    ImGuiWindow* w = ImGui::FindWindowByName("##command-palette");
+    ASSERT_NE(w, nullptr);
+    // The 14th row is the last but the footer line: near the end of the scroll.
+    EXPECT_GT(w->Scroll.y, w->ScrollMax.y / 2) << "the 14th row is out of view";
 }

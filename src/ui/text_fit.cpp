@@ -73,6 +73,34 @@ std::vector<std::string> wrap_text(std::string_view text, float room, std::size_
     return lines;
 }
 
+std::vector<std::string> wrap_text_evenly(std::string_view text, float room, std::size_t max_lines,
+                                          const TextWidth& width) {
+    std::vector<std::string> best = wrap_text(text, room, max_lines, width);
+    if (best.size() < 2 || best.back().ends_with(kEllipsis)) return best;
+    // The narrowest room with as many lines, none of them cut, that breaks
+    // no word the whole room kept whole: halving the interval a dozen times
+    // comes within a fraction of a point of it.
+    float widest_word = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string_view::npos) end = text.size();
+        widest_word = std::max(widest_word, width(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    float lo = std::min(widest_word, room), hi = room;
+    for (int i = 0; i < 12; ++i) {
+        const float mid = (lo + hi) / 2;
+        std::vector<std::string> lines = wrap_text(text, mid, max_lines, width);
+        if (mid >= widest_word && lines.size() == best.size() && !lines.back().ends_with(kEllipsis)) {
+            hi = mid;
+            best = std::move(lines);
+        } else {
+            lo = mid;
+        }
+    }
+    return best;
+}
+
 std::string fit_text(std::string_view text, float room, const TextWidth& width) {
     if (width(text) <= room) return std::string(text);
     if (width(kEllipsis) > room) return {};

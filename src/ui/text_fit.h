@@ -24,6 +24,11 @@ std::string fit_text(std::string_view text, float room, const TextWidth& width);
 // where it can, between characters where a word alone is wider. At most
 // `max_lines` lines; when more would follow, the last one ends with "…".
 std::vector<std::string> wrap_text(std::string_view text, float room, std::size_t max_lines, const TextWidth& width);
+// The same lines made even: as many as wrap_text gives, in the narrowest
+// room that still holds the whole text in them, so the last line is no
+// lone word under a long one.
+std::vector<std::string> wrap_text_evenly(std::string_view text, float room, std::size_t max_lines,
+                                          const TextWidth& width);
 
 // The widths after taking away what does not fit `budget`: the items named
 // in `order` give way one after the other, each down to nothing, until the

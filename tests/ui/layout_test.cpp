@@ -73,6 +73,27 @@ TEST(WrapText, BreaksAtBlanksKeepsToTheRoomAndEndsAfterThreeLines) {
     }
 }
 
+// A wrapped toast: as many lines as the room needs, of even length, no word
+// broken that the room kept whole, and a cut text left as the room cut it.
+TEST(WrapTextEvenly, KeepsTheLineCountAndLeavesNoLoneWordUnderALongLine) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        float room;
+        Lines want;
+    } cases[] = {
+        {"one two three four five six", 250, {"one two three", "four five six"}},  // not "...five" and "six"
+        {"short", 100, {"short"}},
+        {"abcdefghij k", 100, {"abcdefghij", "k"}},              // the long word stays whole
+        {"a b c d e f g h", 30, {"a b", "c d", "e\u2026"}},       // cut: as wrap_text gives it
+    };
+    for (const Case& c : cases) {
+        const Lines got = wrap_text_evenly(c.text, c.room, 3, ten_per_char);
+        EXPECT_EQ(got, c.want) << c.text << " in " << c.room;
+        EXPECT_EQ(got.size(), wrap_text(c.text, c.room, 3, ten_per_char).size()) << c.text;
+    }
+}
+
 TEST(ShrinkToFit, TheNamedItemsGiveWayInOrder) {
     const std::vector<std::size_t> order{2, 3};
     EXPECT_EQ(shrink_to_fit({10, 50, 70, 60}, order, 200), (std::vector<float>{10, 50, 70, 60}));

@@ -13,6 +13,7 @@ namespace orvane {
 namespace {
 
 constexpr std::size_t kToastLines = 3;
+constexpr float kToastWidest = 640;
 
 }  // namespace
 
@@ -36,9 +37,12 @@ void App::update_toast(Frame& frame) {
                                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing |
                                    ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("##toast", nullptr, flags)) {
-        // A long message wraps inside the window, 24 px from either edge.
-        const float room = std::max(40.0f, vp->Size.x - 48.0f - 2 * ImGui::GetStyle().WindowPadding.x);
-        for (const std::string& line : ui::wrap_text(toast->text, room, kToastLines, ui::label_width)) ui::label(line);
+        // A long message wraps inside the window, 24 px from either edge and
+        // no wider than a line that reads easily, in lines of even length.
+        const float room =
+            std::clamp(vp->Size.x - 48.0f - 2 * ImGui::GetStyle().WindowPadding.x, 40.0f, kToastWidest);
+        for (const std::string& line : ui::wrap_text_evenly(toast->text, room, kToastLines, ui::label_width))
+            ui::label(line);
     }
     ImGui::End();
     ImGui::PopStyleColor();

@@ -3,15 +3,12 @@
 // Framebuffer objects are OpenGL 3.0; Windows' own GL header stops at 1.1.
 #define GLFW_INCLUDE_GLEXT
 #include <GLFW/glfw3.h>
-#if defined(__linux__)
-#define GLFW_EXPOSE_NATIVE_X11
-#define GLFW_EXPOSE_NATIVE_GLX
-#include <GLFW/glfw3native.h>
-#endif
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
 #include <cmath>
+
+#include "platform/back_buffer_regions.h"
 
 namespace orvane {
 namespace {
@@ -30,16 +27,6 @@ FboCalls& calls() {
     static FboCalls c;
     return c;
 }
-
-#if defined(__linux__)
-using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
-CopySubBuffer copy_sub_buffer() {
-    static CopySubBuffer f = glfwExtensionSupported("GLX_MESA_copy_sub_buffer")
-                                 ? reinterpret_cast<CopySubBuffer>(glfwGetProcAddress("glXCopySubBufferMESA"))
-                                 : nullptr;
-    return f;
-}
-#endif
 
 template <class F>
 F load(const char* name) {
@@ -65,9 +52,7 @@ void draw_within(ImDrawData* data, const DamageRect& r) {
 }  // namespace
 
 KeptPicture::KeptPicture(GLFWwindow* window) : window_(window) {
-#if defined(__linux__)
-    sub_buffer_ = copy_sub_buffer() != nullptr && glfwGetX11Display() && glfwGetGLXWindow(window);
-#endif
+    sub_buffer_ = platform::can_show_back_buffer_regions(window);
     FboCalls& c = calls();
     c.gen = load<PFNGLGENFRAMEBUFFERSPROC>("glGenFramebuffers");
     c.del = load<PFNGLDELETEFRAMEBUFFERSPROC>("glDeleteFramebuffers");
@@ -129,11 +114,7 @@ bool KeptPicture::ready(int width, int height) {
 }
 
 void KeptPicture::show_region(int x0, int y0, int x1, int y1) {
-#if defined(__linux__)
-    copy_sub_buffer()(glfwGetX11Display(), glfwGetGLXWindow(window_), x0, height_ - y1, x1 - x0, y1 - y0);
-#else
-    (void)x0, (void)y0, (void)x1, (void)y1;
-#endif
+    platform::show_back_buffer_region(window_, x0, height_ - y1, x1 - x0, y1 - y0);
 }
 
 bool KeptPicture::show_all() {

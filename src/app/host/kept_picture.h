@@ -1,7 +1,7 @@
 // The window's last picture, kept so that a frame repaints only the regions
 // that changed. Where the window system can show part of the back buffer
-// (GLX_MESA_copy_sub_buffer, which Mesa's software renderer has) the back
-// buffer itself keeps the picture: it is never swapped, and only the
+// (platform/back_buffer_regions.h; Mesa's GLX has it) the back buffer
+// itself keeps the picture: it is never swapped, and only the
 // repainted regions are copied to the window. Elsewhere the picture is kept
 // in an offscreen framebuffer of the window's size and copied whole to the
 // back buffer before each swap. Without framebuffer objects (a driver older

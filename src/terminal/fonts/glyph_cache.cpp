@@ -90,6 +90,7 @@ GlyphCache::~GlyphCache() {
 
 void GlyphCache::set_fonts(const FontDefinitions& defs) {
     if (!faces_.empty() && defs.same_as(defs_)) return;
+    ++generation_;
     glyphs_.clear();
     ascii_ = {};
     last_metrics_ = {};

@@ -74,6 +74,10 @@ public:
 
     TextureSink& sink() { return *sink_; }
 
+    // Changes whenever cached glyphs and their pages are dropped, so that
+    // drawing kept from before knows its texture coordinates are stale.
+    std::uint64_t generation() const { return generation_; }
+
 private:
     struct Face;
     struct Page;
@@ -97,6 +101,7 @@ private:
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::vector<Page> pages_;
     std::vector<std::uint8_t> upload_;  // one glyph with its border, reused
+    std::uint64_t generation_ = 0;
     // The ASCII glyphs of the last size asked for, per family and cell count.
     struct AsciiRow {
         std::uint32_t size_q = 0;

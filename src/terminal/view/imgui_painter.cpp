@@ -21,11 +21,6 @@ ImU32 col(Rgba c) { return to_im_col32(c); }
 // fraction of that. Smaller rectangles stay in the draw list's batches.
 constexpr float kClearedArea = 128 * 128;
 
-struct ClearedFill {
-    ImVec2 min, max;
-    Rgba color;
-};
-
 // The fills of the frame being built; they must outlive its rendering, so
 // the storage is dropped only when the next frame adds its first fill.
 ClearedFill& keep_fill(const ClearedFill& fill) {
@@ -73,6 +68,8 @@ void clear_fill(const ImDrawList*, const ImDrawCmd* cmd) {
 }
 
 }  // namespace
+
+ImDrawCallback cleared_fill_callback() { return clear_fill; }
 
 std::optional<PixelRect> cleared_pixels(ImVec2 min, ImVec2 max, ImVec4 clip, ImVec2 display_pos, ImVec2 display_size,
                                         ImVec2 scale) {

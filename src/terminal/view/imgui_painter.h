@@ -26,6 +26,14 @@ struct PixelRect {
 std::optional<PixelRect> cleared_pixels(ImVec2 min, ImVec2 max, ImVec4 clip, ImVec2 display_pos, ImVec2 display_size,
                                         ImVec2 scale);
 
+// A large opaque rectangle that the renderer clears instead of drawing: the
+// data of a draw command whose callback is cleared_fill_callback().
+struct ClearedFill {
+    ImVec2 min, max;
+    Rgba color;
+};
+ImDrawCallback cleared_fill_callback();
+
 class ImGuiPainter : public Painter {
 public:
     // Sizes and positions are points; glyphs are rasterised at `scale`

@@ -12,6 +12,7 @@
 #include "terminal/view/grid_paint.h"
 #include "terminal/view/imgui_painter.h"
 #include "terminal/view/keyboard.h"
+#include "terminal/view/kept_grid_draw.h"
 #include "terminal/view/layout.h"
 #include "terminal/view/links.h"
 #include "terminal/view/mouse_report.h"
@@ -258,6 +259,7 @@ void terminal_view(TerminalViewContext& ctx) {
         params.window_focused = ctx.window_focused;
 
         static GridPaint paint;  // kept for its reserved lists
+        static KeptGridDraw kept;
         collect_grid(latest_screen(ctx.tab), geo, ctx.palette, resolve_term_color, paint);
         {
             std::lock_guard g(ctx.tab.shared->lock);
@@ -267,7 +269,19 @@ void terminal_view(TerminalViewContext& ctx) {
         // The fill goes down first; it follows the screen's reverse video as collected.
         params.reverse_video = paint.modes.reverse_video;
         paint_view_background(painter, params);
-        paint_grid(painter, paint, params);
+        painter.flush();
+        fonts::GlyphCache& glyphs = fonts::glyph_cache();
+        const float scale = fonts::display_scale();
+        if (!KeptGridDraw::usable()) {
+            paint_grid(painter, paint, params);
+        } else if (kept.shows(paint, params, glyphs.generation(), scale)) {
+            kept.replay(list);
+        } else {
+            kept.begin(list);
+            paint_grid(painter, paint, params);
+            painter.flush();
+            kept.end(list, paint, params, glyphs.generation(), scale);
+        }
         // Text composed with an input method (Chinese, Japanese, Korean) is
         // drawn by the system at this point, with its candidate list below.
         if (ctx.keyboard_allowed && ctx.window_focused && !ImGui::GetIO().WantTextInput)

@@ -34,16 +34,28 @@ F load(const char* name) {
 }
 
 // The draw data clipped to one region for one pass; the clip rectangles go
-// back as they were afterwards.
+// back as they were afterwards. Lists that paint nothing inside the region
+// (the terminal's grid when only the tab list changed) are left out, so
+// their vertices are not handed to the renderer again.
 void draw_within(ImDrawData* data, const DamageRect& r) {
     std::vector<ImVec4> kept;
-    for (int n = 0; n < data->CmdListsCount; ++n)
+    std::vector<ImDrawList*> lists;
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+        bool inside = false;
         for (ImDrawCmd& cmd : data->CmdLists[n]->CmdBuffer) {
             kept.push_back(cmd.ClipRect);
             cmd.ClipRect = ImVec4(std::max(cmd.ClipRect.x, r.x0), std::max(cmd.ClipRect.y, r.y0),
                                   std::min(cmd.ClipRect.z, r.x1), std::min(cmd.ClipRect.w, r.y1));
+            inside = inside || (cmd.ClipRect.z > cmd.ClipRect.x && cmd.ClipRect.w > cmd.ClipRect.y);
         }
-    ImGui_ImplOpenGL3_RenderDrawData(data);
+        if (inside) lists.push_back(data->CmdLists[n]);
+    }
+    ImDrawData pass = *data;
+    pass.CmdLists = lists.data();
+    pass.CmdListsCount = static_cast<int>(lists.size());
+    pass.TotalVtxCount = pass.TotalIdxCount = 0;
+    for (ImDrawList* l : lists) pass.TotalVtxCount += l->VtxBuffer.Size, pass.TotalIdxCount += l->IdxBuffer.Size;
+    if (!lists.empty()) ImGui_ImplOpenGL3_RenderDrawData(&pass);
     std::size_t k = 0;
     for (int n = 0; n < data->CmdListsCount; ++n)
         for (ImDrawCmd& cmd : data->CmdLists[n]->CmdBuffer) cmd.ClipRect = kept[k++];
@@ -154,6 +166,10 @@ bool KeptPicture::draw(ImDrawData* data, const std::vector<DamageRect>& regions,
     if (fbo_) c.bind(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     const float sx = data->FramebufferScale.x, sy = data->FramebufferScale.y;
+    struct Pixels {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Pixels> shown;
     for (const DamageRect& r : regions) {
         const int x0 = int(std::lround((r.x0 - data->DisplayPos.x) * sx));
         const int x1 = int(std::lround((r.x1 - data->DisplayPos.x) * sx));
@@ -165,9 +181,15 @@ bool KeptPicture::draw(ImDrawData* data, const std::vector<DamageRect>& regions,
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
         draw_within(data, r);
-        if (sub_buffer_ && !whole) show_region(x0, y0, x1, y1);
+        shown.push_back({x0, y0, x1, y1});
     }
-    if (sub_buffer_) return whole;
+    if (sub_buffer_) {
+        // Shown after every region is drawn: the first copy makes the
+        // renderer finish all of them at once rather than one by one.
+        if (!whole)
+            for (const Pixels& p : shown) show_region(p.x0, p.y0, p.x1, p.y1);
+        return whole;
+    }
     return show_all();
 }
 

@@ -188,15 +188,9 @@ TEST_F(InterfaceTextE2E, TabNamesTheBellAndTheGitListDrawEveryCharacter) {
     EXPECT_GT(count(lookalike_name), 30);
     EXPECT_GT(differing(real, lookalike_name), 40) << "the folder name is drawn as its look-alike";
 
-    // The bell, not the replacement diamond: a bell is widest at its rim,
-    // low down; the diamond in the middle.
+    // The bell badge is drawn, not a glyph: a disc as wide as it is high.
     const Box b = bell(shot, r[0]);
-    int widest = b.y0, widest_n = 0;
-    for (int y = b.y0; y <= b.y1; ++y) {
-        const int n = yellow(shot, b.x0, y, b.x1 + 1, y + 1).count;
-        if (n > widest_n) widest = y, widest_n = n;
-    }
-    EXPECT_GT(widest - b.y0, (b.y1 - b.y0) * 7 / 10) << "rows " << b.y0 << ".." << b.y1 << ", widest " << widest;
+    EXPECT_NEAR(b.x1 - b.x0, b.y1 - b.y0, 2) << "the bell badge is " << b.x1 - b.x0 << " by " << b.y1 - b.y0;
 
     // The git list of the first tab: its two untracked files, each marked "U".
     ASSERT_TRUE(app->click(60, r[0].first + 6));

@@ -12,9 +12,7 @@ namespace orvane::ui {
 
 void hover_text(std::string_view text) {
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
-    ImGui::BeginTooltip();
-    label(text);
-    ImGui::EndTooltip();
+    tooltip_lines({text});
 }
 
 namespace {

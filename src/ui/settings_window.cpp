@@ -14,11 +14,7 @@ namespace {
 
 void hover_text(std::string_view text) {
     if (ImGui::IsItemHovered()) {
-        ImGui::BeginTooltip();
-        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 28.0f);
-        label(text);
-        ImGui::PopTextWrapPos();
-        ImGui::EndTooltip();
+        tooltip_lines({text});
     }
 }
 

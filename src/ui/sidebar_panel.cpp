@@ -15,11 +15,7 @@ namespace {
 
 void hover_text(std::string_view text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-        ImGui::BeginTooltip();
-        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
-        label(text);
-        ImGui::PopTextWrapPos();
-        ImGui::EndTooltip();
+        tooltip_lines({text});
     }
 }
 

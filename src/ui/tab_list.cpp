@@ -138,10 +138,8 @@ void normal_row(std::size_t i, const TabRowView& row, bool active, TabRowAction&
                fit_text(sub.text, std::max(0.0f, room - (sub_x - x0 - 18)), sub_width));
 
     if (hovered) {
-        ImGui::BeginTooltip();
-        if (shown_name != row.name) label(row.name);
-        label(row.folder);
-        ImGui::EndTooltip();
+        if (shown_name != row.name) tooltip_lines({row.name, row.folder});
+        else tooltip_lines({row.folder});
     }
 
     if (clicked) slot.report(i, RowWord::Select);

@@ -79,6 +79,17 @@ void label(std::string_view text) {
     ImGui::TextUnformatted(t.data(), t.data() + t.size());
 }
 
+void tooltip_lines(std::initializer_list<std::string_view> lines) {
+    ImGui::BeginTooltip();
+    // A line that reads easily, never wider than the window less the
+    // tooltip's own padding and a margin.
+    const float room = ImGui::GetMainViewport()->WorkSize.x - 2 * ImGui::GetStyle().WindowPadding.x - 16;
+    ImGui::PushTextWrapPos(std::max(40.0f, std::min(ImGui::GetFontSize() * 28.0f, room)));
+    for (std::string_view line : lines) label(line);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
 namespace {
 
 // Typed characters above 16 bits go in at the cursor, as their stand-ins.

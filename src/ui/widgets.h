@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ void wrapped_label(std::string_view text, Rgba color);
 // U+FFFF (emoji) as stand-ins and `text` gets them back; a NUL never
 // enters `text`. True when the text was edited.
 bool text_field(const char* id, const char* hint, std::string& text);
+
+// A tooltip of outside text lines, wrapped so that it stays inside the
+// program's window however long they are.
+void tooltip_lines(std::initializer_list<std::string_view> lines);
 
 // A label of outside text in small type (0.85 of the current size).
 void small_label(std::string_view text, Rgba color);

@@ -14,6 +14,7 @@
 #include "ui/command_palette_view.h"
 #include "ui/confirm_dialogs.h"
 #include "ui/diff_window.h"
+#include "ui/right_panel.h"
 #include "ui/settings_window.h"
 #include "ui/sidebar_panel.h"
 #include "ui/tab_list.h"
@@ -831,6 +832,25 @@ TEST(WindowsFit, EveryWindowStaysInsideASmallWindowAndScrollsToItsLastControl) {
                     << w->ScrollMax.y;
             }
         }
+}
+
+// A hover text longer than the smallest window wraps inside it.
+TEST(WindowsFit, ALongHoverTextWrapsInsideTheSmallestWindow) {
+    HeadlessGui gui(520, 300);
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "word" + std::to_string(i) + " ";
+    gui.pointer(300, 20);
+    for (int i = 0; i < 4; ++i)
+        gui.frame([&] {
+            ImGui::SetCursorPos(ImVec2(280, 10));
+            ImGui::Button("b", ImVec2(40, 20));
+            hover_text(text);
+        }, true, 520);
+    ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(tip->Pos.x, 0.0f);
+    EXPECT_LE(tip->Pos.x + tip->Size.x, 520.0f);
+    EXPECT_GT(tip->Size.y, 2 * ImGui::GetTextLineHeight()) << "the text is one line";
 }
 
 // The settings window's last control is the font-size slider: at 800 by

@@ -7,26 +7,10 @@
 
 #include "corpora.h"
 #include "terminal/engine/fixture.h"
+#include "terminal/engine/row_copy.h"
 
 namespace orvane::term::testing {
 namespace {
-
-struct RowCopy {
-    std::vector<Cell> cells;
-    std::vector<std::u32string> zero_width;
-    bool wrapped = false;
-    LineSize size = LineSize::Single;
-    bool operator==(const RowCopy&) const = default;
-};
-
-RowCopy copy_of(RowView r) {
-    RowCopy c;
-    c.cells.assign(r.cells().begin(), r.cells().end());
-    for (std::size_t i = 0; i < r.size(); ++i) c.zero_width.emplace_back(r.zero_width(i));
-    c.wrapped = r.wrapped();
-    c.size = r.line_size();
-    return c;
-}
 
 TEST(PackedHistory, RowsReadBackAsWritten) {
     const std::string cases[] = {

@@ -52,6 +52,17 @@ void put_run(uint8_t* at, std::uint32_t end, std::uint64_t colours, std::uint32_
     std::memcpy(at + 4, &colours, 8);
     std::memcpy(at + 12, &rest, 4);
 }
+
+// The cell a run record paints, its character left to the caller.
+Cell run_pen(const uint8_t* run) {
+    std::uint32_t rest;
+    std::memcpy(&rest, run + 12, sizeof rest);
+    Cell t;
+    std::memcpy(reinterpret_cast<uint8_t*>(&t) + offsetof(Cell, fg), run + 4, 8);
+    t.flags = uint16_t(rest);
+    t.reserved = uint16_t(rest >> 16);
+    return t;
+}
 }  // namespace
 
 void Row::settle() const {
@@ -284,13 +295,9 @@ void Row::decode(Cell* out) const {
     const uint8_t* text = run + std::size_t(runs_) * kRunBytes;
     std::size_t i = 0;
     for (std::uint32_t r = 0; r < runs_; ++r, run += kRunBytes) {
-        std::uint32_t end, rest;
+        std::uint32_t end;
         std::memcpy(&end, run, sizeof end);
-        std::memcpy(&rest, run + 12, sizeof rest);
-        Cell t;
-        std::memcpy(reinterpret_cast<uint8_t*>(&t) + offsetof(Cell, fg), run + 4, 8);
-        t.flags = uint16_t(rest);
-        t.reserved = uint16_t(rest >> 16);
+        Cell t = run_pen(run);
         if (form_ == Form::Narrow) {
             for (; i < end; ++i) {
                 t.ch = text[i];
@@ -315,14 +322,10 @@ Cell Row::peek(std::size_t col) const {
     const uint8_t* run = packed_.get();
     const uint8_t* text = run + std::size_t(runs_) * kRunBytes;
     for (std::uint32_t r = 0; r < runs_; ++r, run += kRunBytes) {
-        std::uint32_t end, rest;
+        std::uint32_t end;
         std::memcpy(&end, run, sizeof end);
         if (col >= end) continue;
-        std::memcpy(&rest, run + 12, sizeof rest);
-        Cell t;
-        std::memcpy(reinterpret_cast<uint8_t*>(&t) + offsetof(Cell, fg), run + 4, 8);
-        t.flags = uint16_t(rest);
-        t.reserved = uint16_t(rest >> 16);
+        Cell t = run_pen(run);
         if (form_ == Form::Narrow) {
             t.ch = text[col];
         } else {

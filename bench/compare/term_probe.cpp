@@ -794,18 +794,9 @@ int outside_session(const Options& o) {
         const int settle_ms = 200 + int(o.settle * 1000);
         watch.drain(settle_ms, 2 * settle_ms);
         // Every copy of the program idles: their times are added up.
-        auto total = [&] {
-            ProcTimes t{};
-            for (pid_t p : pids) {
-                ProcTimes one = proc_times(p);
-                t.own += one.own;
-                t.children += one.children;
-            }
-            return t;
-        };
-        ProcTimes a = total();
+        ProcTimes a = all_times();
         std::this_thread::sleep_for(std::chrono::milliseconds(long(o.idle * 1000)));
-        ProcTimes b = total();
+        ProcTimes b = all_times();
         json << ",\"idle_own_s\":" << (b.own - a.own) << ",\"idle_children_s\":" << (b.children - a.children);
     }
     json << "}";
